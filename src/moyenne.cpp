@@ -1,0 +1,48 @@
+/*
+ * moyenne: ask for three numbers and write their arithmetic mean.
+ */
+
+#include <iostream>
+#include <limits>
+
+/*
+ * The sum of three doubles can lie beyond the range of a double, and the
+ * low bits that a double would drop can change the digits printed.  Only
+ * the x87 extended format gives the mean this program is meant to print,
+ * so a platform with any other long double gets no binary at all.
+ */
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+    std::numeric_limits<long double>::max_exponent == 16384,
+    "long double must be the 80-bit extended format");
+
+int
+main()
+{
+	double first = 0, second = 0, third = 0;
+
+	std::cout << "choisissez vos nombres" << std::endl;
+	std::cin >> first >> second >> third;
+
+	/*
+	 * After a failed read the variables hold nothing the user typed;
+	 * print nan rather than a mean that looks real.  End of input right
+	 * after the third number sets only eofbit, which is still a success.
+	 */
+	double mean = std::numeric_limits<double>::quiet_NaN();
+	if (!std::cin.fail()) {
+		long double sum = (static_cast<long double>(first) + second) +
+		    third;
+		mean = static_cast<double>(sum / 3.0);
+	}
+
+	/* The streams keep their defaults: precision 6, general notation. */
+	std::cout << mean << std::endl;
+
+	/* A mean that was never written must not end in success. */
+	if (!std::cout) {
+		std::cerr << "moyenne: erreur d'ecriture sur la sortie standard"
+		    << std::endl;
+		return 1;
+	}
+	return 0;
+}
