@@ -20,6 +20,14 @@ main()
 {
 	double first = 0, second = 0, third = 0;
 
+	/*
+	 * Streams synchronized with stdio read one character per call, which
+	 * makes a long run of blanks a dozen times slower to skip.  std::cin
+	 * stays tied to std::cout, so the prompt is still flushed before the
+	 * first read.
+	 */
+	std::ios::sync_with_stdio(false);
+
 	std::cout << "choisissez vos nombres" << std::endl;
 	std::cin >> first >> second >> third;
 
