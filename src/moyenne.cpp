@@ -43,7 +43,10 @@ main()
 		mean = static_cast<double>(sum / 3.0);
 	}
 
-	/* The streams keep their defaults: precision 6, general notation. */
+	/*
+	 * No manipulators: the default six significant digits in general
+	 * notation is the format that people read and scripts parse.
+	 */
 	std::cout << mean << std::endl;
 
 	/* A mean that was never written must not end in success. */

@@ -15,7 +15,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -48,6 +50,7 @@ private:
 	bool fill(int fd, std::string &into);
 	pid_t pid_ = -1;
 	int in_ = -1, out_ = -1, err_ = -1;
+	bool hung_ = false;
 	std::string out_buf_;
 };
 
@@ -135,6 +138,7 @@ Child::fill(int fd, std::string &into)
 	pollfd p{fd, POLLIN, 0};
 	if (poll(&p, 1, patience_ms) <= 0) {
 		ADD_FAILURE() << "no output within " << patience_ms << " ms";
+		hung_ = true;
 		return false;
 	}
 	char buf[4096];
@@ -167,8 +171,10 @@ Child::finish()
 	Finished r{std::exchange(out_buf_, ""), "", -1};
 	while (fill(out_, r.out))
 		;
-	while (fill(err_, r.err))
+	while (!hung_ && fill(err_, r.err))
 		;
+	if (hung_)
+		kill(pid_, SIGKILL);
 	int status;
 	if (waitpid(pid_, &status, 0) == pid_) {
 		pid_ = -1;
