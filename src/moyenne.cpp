@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * moyenne: ask for three numbers and write their arithmetic mean.
  */
@@ -5,15 +6,7 @@
 #include <iostream>
 #include <limits>
 
-/*
- * The sum of three doubles can lie beyond the range of a double, and the
- * low bits that a double would drop can change the digits printed.  Only
- * the x87 extended format gives the mean this program is meant to print,
- * so a platform with any other long double gets no binary at all.
- */
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-    std::numeric_limits<long double>::max_exponent == 16384,
-    "long double must be the 80-bit extended format");
+#include "extended.hpp"
 
 int
 main()
@@ -38,9 +31,20 @@ main()
 	 */
 	double mean = std::numeric_limits<double>::quiet_NaN();
 	if (!std::cin.fail()) {
-		long double sum = (static_cast<long double>(first) + second) +
-		    third;
-		mean = static_cast<double>(sum / 3.0);
+		/*
+		 * The sum of three doubles can lie beyond the range of a
+		 * double, and the low bits that a double would drop can
+		 * change the digits printed: the sum and the quotient are
+		 * kept in the x87 extended format, emulated where long
+		 * double is another format.
+		 */
+		if constexpr (extended::in_hardware) {
+			long double sum = (static_cast<long double>(first) +
+			    second) + third;
+			mean = static_cast<double>(sum / 3.0);
+		} else {
+			mean = extended::mean(first, second, third);
+		}
 	}
 
 	/*

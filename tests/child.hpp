@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+/*
+ * Runs the program under test as a child process: writes its standard
+ * input, and collects its standard output, its standard error and its exit
+ * status.
+ */
+#ifndef MOYENNE_CHILD_HPP
+#define MOYENNE_CHILD_HPP
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+/* The program's end of line, and its first line. */
+extern const std::string nl;
+extern const std::string prompt;
+
+enum class Output { Pipe, DevFull, Closed };
+
+struct Finished {
+	std::string out, err;
+	int status;
+};
+
+class Child {
+public:
+	explicit Child(const std::vector<std::string> &args = {},
+	    Output output = Output::Pipe);
+	~Child();
+	Child(const Child &) = delete;
+	Child &operator=(const Child &) = delete;
+
+	void send(const std::string &text);
+	/* The next line of standard output, newline included. */
+	std::string line();
+	/* Ends the input, reads both outputs to their end, reaps the child. */
+	Finished finish();
+
+private:
+	bool fill(int fd, std::string &into);
+	pid_t pid_ = -1;
+	int in_ = -1, out_ = -1, err_ = -1;
+	bool hung_ = false;
+	std::string out_buf_;
+};
+
+/* Runs the program on the whole of input. */
+Finished run(const std::string &input,
+    const std::vector<std::string> &args = {}, Output output = Output::Pipe);
+
+#endif

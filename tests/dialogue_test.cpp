@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+/*
+ * The program as a dialogue: when its lines appear, what it makes of its
+ * arguments, and what happens when its output cannot be written.
+ */
+
+#include "child.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Dialogue, PromptIsShownBeforeAnyInput)
+{
+	Child child;
+	EXPECT_EQ(child.line(), prompt);
+	Finished r = child.finish();
+	EXPECT_EQ(r.out, "nan" + nl);
+	EXPECT_EQ(r.status, 0);
+}
+
+TEST(Dialogue, MeanIsWrittenWhileInputIsStillOpen)
+{
+	Child child;
+	EXPECT_EQ(child.line(), prompt);
+	child.send("1\n2\n4\n");
+	EXPECT_EQ(child.line(), "2.33333" + nl);
+	Finished r = child.finish();
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
+}
+
+TEST(Dialogue, ArgumentsAreIgnored)
+{
+	Finished r = run("1 2 4\n", {"7", "--help", "-", "fichier"});
+	EXPECT_EQ(r.out, prompt + "2.33333" + nl);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
+}
+
+class UnwritableOutput : public testing::TestWithParam<Output> {};
+
+TEST_P(UnwritableOutput, FailsWithAMessage)
+{
+	Finished r = run("1 2 4\n", {}, GetParam());
+	EXPECT_EQ(r.err,
+	    "moyenne: erreur d'ecriture sur la sortie standard" + nl);
+	EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, UnwritableOutput,
+    testing::Values(Output::DevFull, Output::Closed),
+    [](const testing::TestParamInfo<Output> &info) {
+	    return info.param == Output::DevFull ? "DeviceFull" : "Closed";
+    });
+
+} // namespace
