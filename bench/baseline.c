@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The same dialogue in plain C stdio: the floor that moyenne is measured against. */
 #include <stdio.h>
 

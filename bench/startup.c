@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * startup runs input programs: startup RUNS INPUT PROGRAM...
  *
