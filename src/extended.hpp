@@ -20,12 +20,14 @@
 #include <cstring>
 #include <limits>
 
-namespace extended {
-
-/* The x87 format, where long double is it and nothing forces the emulation. */
+/* Set to 1 to emulate the format even where the hardware has it. */
 #ifndef MOYENNE_SOFTWARE_EXTENDED
 #define MOYENNE_SOFTWARE_EXTENDED 0
 #endif
+
+namespace extended {
+
+/* Where long double is the x87 format, the hardware computes the mean. */
 constexpr bool in_hardware = !MOYENNE_SOFTWARE_EXTENDED &&
     std::numeric_limits<long double>::digits == 64 &&
     std::numeric_limits<long double>::max_exponent == 16384;
