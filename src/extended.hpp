@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 /* Set to 1 to emulate the format even where the hardware has it. */
@@ -52,15 +53,16 @@ struct Wide {
 
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
 
+/*
+ * Small rather than fast, like the rest: this runs once a run, and code
+ * placed before libstdc++ in a static binary costs page faults at start-up.
+ */
 inline int
 leading_zeros(std::uint64_t x)
 {
 	int n = 0;
-	for (int step = 32; step > 0; step /= 2)
-		if (x >> (64 - step) == 0) {
-			x <<= step;
-			n += step;
-		}
+	for (; x != 0 && !(x & top); x <<= 1)
+		n++;
 	return n;
 }
 
@@ -219,8 +221,10 @@ to_double(Number x)
 inline double
 mean(double first, double second, double third)
 {
-	return to_double(divide_by_3(add(add(from_double(first),
-	    from_double(second)), from_double(third))));
+	Number sum = from_double(first);
+	for (double next : {second, third})	/* one copy of add */
+		sum = add(sum, from_double(next));
+	return to_double(divide_by_3(sum));
 }
 
 } // namespace extended
