@@ -216,8 +216,8 @@ to_double(Number x)
 	return d;
 }
 
-/* ((first + second) + third) / 3, for finite doubles, which is all that
- * the streams read. */
+/* ((first + second) + third) / 3, for finite doubles: reader::decimal
+ * reads nothing else, neither inf nor nan. */
 inline double
 mean(double first, double second, double third)
 {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 
+#include "decimal.hpp"
 #include "extended.hpp"
 
 int
@@ -22,7 +23,12 @@ main()
 	std::ios::sync_with_stdio(false);
 
 	std::cout << "choisissez vos nombres" << std::endl;
-	std::cin >> first >> second >> third;
+	/*
+	 * Read by the program's own extraction, not the library's, which
+	 * differs from one library to another (inf, hex, long numbers).
+	 */
+	std::cin >> reader::decimal(first) >> reader::decimal(second) >>
+	    reader::decimal(third);
 
 	/*
 	 * After a failed read the variables hold nothing the user typed;

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+/*
+ * reader::decimal against libstdc++'s own extraction of a double, which
+ * reads numbers the way the program means to: both read the same text in
+ * one process, and must leave the same state, the same value bit for bit
+ * and the same characters unread.  The texts are random shapes of numbers,
+ * values around the midpoints between doubles (at the subnormal and the
+ * overflow boundaries among them), every byte after a number, and pieces
+ * of numbers.  MOYENNE_READER_CASES sets how many a run checks (a million
+ * by default).
+ */
+
+#include "decimal.hpp"
+#include "exact.hpp"
+#include "outcome.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <string>
+
+namespace {
+
+using Random = std::mt19937_64;
+
+int
+between(Random &rng, int lo, int hi)
+{
+	return lo + static_cast<int>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
+}
+
+char
+pick(Random &rng, const char *among)
+{
+	return among[rng() % std::strlen(among)];
+}
+
+/* A character that may or may not continue a number. */
+char
+after(Random &rng)
+{
+	return pick(rng, " \n0123456789.+-eExXpPiInN,;");
+}
+
+std::string
+digits(Random &rng, int n)
+{
+	/* Runs of 0 and 9 carry and borrow; random digits do the rest. */
+	const char *kinds[] = {"0123456789", "09", "0", "9", "05"};
+	const char *kind = kinds[rng() % 5];
+	std::string s;
+	for (int i = 0; i < n; i++)
+		s += pick(rng, kind);
+	return s;
+}
+
+/* Signs, leading zeros, points and exponents in any order that parses,
+ * and some that do not. */
+std::string
+shapes(Random &rng)
+{
+	std::string s;
+	if (rng() % 3 == 0)
+		s += pick(rng, "+-");
+	s += std::string(rng() % 4 == 0 ? between(rng, 1, 3) : 0, '0');
+	std::string mantissa = digits(rng, between(rng, 1, 40));
+	if (rng() % 3 != 0)
+		mantissa.insert(rng() % (mantissa.size() + 1), ".");
+	s += mantissa;
+	if (rng() % 2 == 0) {
+		s += pick(rng, "eE");
+		if (rng() % 2 == 0)
+			s += pick(rng, "+-");
+		s += std::to_string(between(rng, 0, 400));
+	}
+	while (rng() % 3 == 0)
+		s += after(rng);
+	return s;
+}
+
+/*
+ * The midpoint between a double and the next one up, written in full, and
+ * a hair below or above it, or cut short, in positional or scientific
+ * notation.  The doubles come from the whole range, the subnormals and the
+ * largest among them.
+ */
+std::string
+midpoints(Random &rng)
+{
+	int field;
+	switch (rng() % 8) {
+	case 0: field = between(rng, 0, 2); break;		/* subnormal */
+	case 1: field = between(rng, 2040, 2046); break;	/* largest */
+	default: field = between(rng, 900, 1150); break;	/* near 1 */
+	}
+	std::uint64_t m = rng() & ((std::uint64_t{1} << 52) - 1);
+	if (rng() % 4 == 0)
+		m = rng() % 2 ? 0 : (std::uint64_t{1} << 52) - 1 - rng() % 2;
+	int e = -1074;
+	if (field > 0) {
+		m |= std::uint64_t{1} << 52;
+		e = field - 1075;
+	}
+	/* As significant digits sig and a decimal exponent x: sig[0] is
+	 * worth 10^x. */
+	std::string s = exact(2 * m + 1, e - 1);
+	std::size_t point = s.find('.');
+	if (point == std::string::npos)
+		point = s.size();
+	else
+		s.erase(point, 1);
+	std::size_t first = s.find_first_not_of('0');
+	std::string sig = s.substr(first, s.find_last_not_of('0') + 1 - first);
+	long x = static_cast<long>(point) - static_cast<long>(first) - 1;
+
+	switch (rng() % 4) {
+	case 0: break;						/* exact */
+	case 1: sig += std::string(rng() % 40, '0') + "1"; break;	/* above */
+	case 2:				/* below */
+		sig.back()--;
+		sig += std::string(rng() % 40, '9');
+		break;
+	default: sig.resize(std::min(sig.size(), std::size_t(between(rng, 1, 30))));
+	}
+	if (rng() % 2 == 0)
+		s = sig.substr(0, 1) + "." + sig.substr(1) + "e" + std::to_string(x);
+	else if (x < 0)
+		s = "0." + std::string(-x - 1, '0') + sig;
+	else if (sig.size() > std::size_t(x) + 1)
+		s = sig.substr(0, x + 1) + "." + sig.substr(x + 1);
+	else
+		s = sig + std::string(x + 1 - sig.size(), '0');
+	if (rng() % 2 == 0)
+		s.insert(0, 1, '-');
+	return s + after(rng);
+}
+
+/* A short number, then every byte value in turn. */
+std::string
+bytes(Random &rng)
+{
+	static unsigned next = 0;
+	std::string s = std::to_string(between(rng, 0, 99));
+	if (rng() % 2 == 0)
+		s += pick(rng, ".e");
+	return s + static_cast<char>(next++ % 256) + "7";
+}
+
+/* Pieces that start a number and do not end it. */
+std::string
+pieces(Random &rng)
+{
+	const char *starts[] = {"", "+", "-", ".", "-.", "+.", "1e", "1E+",
+	    "1e-", ".e1", "-.e", "e1", "1.e", "0e", "00e+", "7.5e-"};
+	std::string s = starts[rng() % (sizeof starts / sizeof *starts)];
+	while (rng() % 2 == 0)
+		s += after(rng);
+	return s;
+}
+
+struct Family {
+	const char *name;
+	std::string (*make)(Random &);
+};
+
+const Family families[] = {
+	{"shapes", shapes},
+	{"midpoints", midpoints},
+	{"bytes after a number", bytes},
+	{"pieces of numbers", pieces},
+};
+
+long long
+case_count()
+{
+	const char *s = std::getenv("MOYENNE_READER_CASES");
+	return s ? std::atoll(s) : 1000000;
+}
+
+TEST(Reader, ReadsAsTheStandardExtraction)
+{
+	constexpr int nfamilies = sizeof families / sizeof families[0];
+	Random rng(20261220);
+	long long cases = case_count(), mismatches[nfamilies] = {};
+	for (long long i = 0; i < cases; i++) {
+		const Family &f = families[i % nfamilies];
+		std::string text = f.make(rng);
+		Outcome want = standard_read(text), got = our_read(text);
+		if (!(got == want) && mismatches[i % nfamilies]++ < 3)
+			ADD_FAILURE() << f.name << ": " << testing::PrintToString(text)
+			    << " reads as " << got << ", not " << want;
+	}
+	long long total = 0;
+	for (int i = 0; i < nfamilies; i++) {
+		total += mismatches[i];
+		EXPECT_EQ(mismatches[i], 0) << families[i].name;
+	}
+	std::cout << cases << " cases, " << total << " mismatches\n";
+}
+
+} // namespace
