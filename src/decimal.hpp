@@ -27,6 +27,7 @@
 #ifndef MOYENNE_DECIMAL_HPP
 #define MOYENNE_DECIMAL_HPP
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <istream>
@@ -270,6 +271,47 @@ decimal(double &value)
 	return {value};
 }
 
+/*
+ * The get area of a stream buffer, where long runs of digits are taken
+ * several times faster than with a call for each character.  Its members
+ * are protected; a pointer to them formed here works on any buffer.
+ */
+struct Area : std::streambuf {
+	static char *next(std::streambuf &sb) { return (sb.*&Area::gptr)(); }
+	static char *end(std::streambuf &sb) { return (sb.*&Area::egptr)(); }
+	static void take(std::streambuf &sb, int n) { (sb.*&Area::gbump)(n); }
+};
+
+/* Takes the run of digits that follows, of zeros only with zeros_only, and
+ * returns its length; nonzero is set when it held a digit other than 0. */
+inline std::int64_t
+run(std::streambuf &sb, bool zeros_only, bool &nonzero)
+{
+	const char top = zeros_only ? '0' : '9';
+	std::int64_t n = 0;
+	for (;;) {
+		char *p = Area::next(sb), *end = Area::end(sb), *q = p;
+		if (end - p > INT_MAX)
+			end = p + INT_MAX;
+		unsigned char others = 0;
+		for (; q < end && *q >= '0' && *q <= top; q++)
+			others |= *q ^ '0';
+		Area::take(sb, static_cast<int>(q - p));
+		n += q - p;
+		nonzero |= others != 0;
+		if (q < end)
+			return n;
+		std::streambuf::int_type c = sb.sgetc();	/* refills */
+		if (c < '0' || c > top)
+			return n;
+		if (Area::next(sb) == Area::end(sb)) {	/* an unbuffered one */
+			sb.sbumpc();
+			n++;
+			nonzero |= c != '0';
+		}
+	}
+}
+
 /* Reads the text of a number from sb; false when it is not a whole one. */
 inline bool
 scan(std::streambuf &sb, Decimal &d, bool &at_end)
@@ -286,22 +328,28 @@ scan(std::streambuf &sb, Decimal &d, bool &at_end)
 	 * overflow; the written exponent saturates instead.
 	 */
 	bool digit = false, point = false, sticky = false;
-	for (;; c = sb.snextc()) {
+	for (;; c = sb.sgetc()) {
 		if (c >= '0' && c <= '9') {
 			digit = true;
 			if (d.count == 0 && c == '0') {
-				d.exp -= point;		/* a leading zero */
+				bool none;
+				std::int64_t zeros = run(sb, true, none);
+				if (point)
+					d.exp -= zeros;
 			} else if (d.count < max_digits) {
 				if (d.count < 19)
 					d.leading = d.leading * 10 + (c - '0');
 				d.digits[d.count++] = static_cast<unsigned char>(c - '0');
 				d.exp -= point;
+				sb.sbumpc();
 			} else {
-				sticky |= c != '0';
-				d.exp += !point;
+				std::int64_t dropped = run(sb, false, sticky);
+				if (!point)
+					d.exp += dropped;
 			}
 		} else if (c == '.' && !point) {
 			point = true;
+			sb.sbumpc();
 		} else {
 			break;
 		}
@@ -321,11 +369,13 @@ scan(std::streambuf &sb, Decimal &d, bool &at_end)
 		}
 		constexpr std::int64_t saturated = 100000000000000000;
 		std::int64_t written = 0;
-		whole = false;
-		for (; c >= '0' && c <= '9'; c = sb.snextc()) {
-			whole = true;
-			if (written < saturated)
-				written = written * 10 + (c - '0');
+		whole = c >= '0' && c <= '9';
+		for (; c >= '0' && c <= '9' && written < saturated; c = sb.snextc())
+			written = written * 10 + (c - '0');
+		if (written >= saturated) {
+			bool any;
+			run(sb, false, any);
+			c = sb.sgetc();
 		}
 		d.exp += negative ? -written : written;
 	}

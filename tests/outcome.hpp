@@ -43,7 +43,7 @@ operator<<(std::ostream &os, const Outcome &o)
 /* Reads one double from in with extract, the variable first set to 1.5. */
 template <class Extract>
 Outcome
-read_with(std::istringstream &in, Extract extract)
+read_with(std::istream &in, Extract extract)
 {
 	double d = 1.5;
 	extract(in, d);
@@ -54,13 +54,13 @@ read_with(std::istringstream &in, Extract extract)
 }
 
 inline Outcome
-standard_read(std::istringstream &in)
+standard_read(std::istream &in)
 {
 	return read_with(in, [](std::istream &s, double &d) { s >> d; });
 }
 
 inline Outcome
-our_read(std::istringstream &in)
+our_read(std::istream &in)
 {
 	return read_with(in, [](std::istream &s, double &d) {
 		s >> reader::decimal(d);

@@ -23,6 +23,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -140,6 +141,30 @@ midpoints(Random &rng)
 	return s + after(rng);
 }
 
+/* Runs of leading zeros, of digits beyond those that are kept, and of
+ * exponent digits. */
+std::string
+long_runs(Random &rng)
+{
+	std::string s = rng() % 2 ? "-" : "";
+	s += std::string(rng() % 2 ? 0 : between(rng, 1, 500), '0');
+	bool point = rng() % 2 == 0;
+	if (point)
+		s += "." + std::string(rng() % 2 ? 0 : between(rng, 1, 400), '0');
+	s += digits(rng, rng() % 2 ? between(rng, 1, 40) : between(rng, 790, 850));
+	if (!point && rng() % 2)
+		s += "." + digits(rng, between(rng, 0, 40));
+	if (rng() % 2) {
+		s += pick(rng, "eE");
+		if (rng() % 2)
+			s += pick(rng, "+-");
+		s += std::string(between(rng, 0, 30), '0');
+		s += rng() % 4 ? std::to_string(between(rng, 0, 1200)) :
+		    std::string(between(rng, 15, 25), '9');
+	}
+	return s + after(rng);
+}
+
 /* A short number, then every byte value in turn. */
 std::string
 bytes(Random &rng)
@@ -171,6 +196,7 @@ struct Family {
 const Family families[] = {
 	{"shapes", shapes},
 	{"midpoints", midpoints},
+	{"long runs", long_runs},
 	{"bytes after a number", bytes},
 	{"pieces of numbers", pieces},
 };
@@ -201,6 +227,72 @@ TEST(Reader, ReadsAsTheStandardExtraction)
 		EXPECT_EQ(mismatches[i], 0) << families[i].name;
 	}
 	std::cout << cases << " cases, " << total << " mismatches\n";
+}
+
+/*
+ * A stream buffer that hands out its text a few characters at a time, or
+ * one by one without a buffer at all, as a terminal or a pipe may.
+ */
+class Trickle : public std::streambuf {
+public:
+	Trickle(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+protected:
+	int_type
+	underflow() override
+	{
+		if (served_ == text_.size())
+			return traits_type::eof();
+		if (piece_ == 0)
+			return traits_type::to_int_type(text_[served_]);
+		char *p = &text_[served_];
+		std::size_t n = std::min(piece_, text_.size() - served_);
+		setg(p, p, p + n);
+		served_ += n;
+		return traits_type::to_int_type(*p);
+	}
+
+	int_type
+	uflow() override
+	{
+		if (piece_ != 0)
+			return std::streambuf::uflow();
+		if (served_ == text_.size())
+			return traits_type::eof();
+		return traits_type::to_int_type(text_[served_++]);
+	}
+
+	pos_type
+	seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
+	{
+		if (off != 0 || dir != std::ios_base::cur)
+			return pos_type(off_type(-1));
+		return pos_type(off_type(served_ - (egptr() - gptr())));
+	}
+
+private:
+	std::string text_;
+	std::size_t piece_, served_ = 0;
+};
+
+TEST(Reader, ReadsTheSameInPiecesAndUnbuffered)
+{
+	Random rng(7);
+	long long mismatches = 0;
+	for (int i = 0; i < 20000; i++) {
+		const Family &f = families[i % (sizeof families / sizeof *families)];
+		std::string text = f.make(rng);
+		for (std::size_t piece : {0, 1, 2, 3, 7, 64}) {
+			Trickle a(text, piece), b(text, piece);
+			std::istream standard(&a), ours(&b);
+			Outcome want = standard_read(standard), got = our_read(ours);
+			if (!(got == want) && mismatches++ < 3)
+				ADD_FAILURE() << f.name << " in pieces of " << piece
+				    << ": " << testing::PrintToString(text)
+				    << " reads as " << got << ", not " << want;
+		}
+	}
+	EXPECT_EQ(mismatches, 0);
 }
 
 } // namespace
