@@ -25,7 +25,9 @@
 
 namespace {
 
-#if defined(__i386__) || defined(__x86_64__)
+/* clang has no __float80: its x87 type is long double, where that is it. */
+#if (defined(__i386__) || defined(__x86_64__)) && \
+    (!defined(__clang__) || LDBL_MANT_DIG == 64)
 #if defined(__clang__)
 typedef long double x87;
 #else

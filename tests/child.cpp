@@ -11,19 +11,42 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
 extern char **environ;
 
-const std::string nl = MOYENNE_CRLF ? "\r\n" : "\n";
-const std::string prompt = "choisissez vos nombres" + nl;
-
 namespace {
+
 /* Only a program that hangs waits this long; an emulator may be slow. */
 constexpr int patience_ms = 30000;
+
+/* The program under test and the command that starts it: those the build
+ * names, unless the environment names others. */
+std::string
+setting(const char *name, const char *built)
+{
+	const char *value = std::getenv(name);
+	return value ? value : built;
 }
+
+const std::string program = setting("MOYENNE_TEST_PROGRAM", MOYENNE_PROGRAM);
+const std::string launcher = setting("MOYENNE_TEST_LAUNCHER", MOYENNE_LAUNCHER);
+
+bool
+ends_with(const std::string &s, const std::string &end)
+{
+	return s.size() >= end.size() &&
+	    s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+/* A Windows program ends its lines with CR LF. */
+const std::string nl = ends_with(program, ".exe") ? "\r\n" : "\n";
+const std::string prompt = "choisissez vos nombres" + nl;
 
 Child::Child(const std::vector<std::string> &args, Output output)
 {
@@ -53,9 +76,9 @@ Child::Child(const std::vector<std::string> &args, Output output)
 	posix_spawn_file_actions_adddup2(&fa, err[1], 2);
 
 	std::vector<std::string> words;
-	if (*MOYENNE_LAUNCHER)
-		words.push_back(MOYENNE_LAUNCHER);
-	words.push_back(MOYENNE_PROGRAM);
+	if (!launcher.empty())
+		words.push_back(launcher);
+	words.push_back(program);
 	words.insert(words.end(), args.begin(), args.end());
 	std::vector<char *> argv;
 	for (auto &w : words)
@@ -69,6 +92,7 @@ Child::Child(const std::vector<std::string> &args, Output output)
 	close(out[1]);
 	close(err[1]);
 	in_ = in[1];
+	fcntl(in_, F_SETFL, O_NONBLOCK);
 	out_ = out[0];
 	err_ = err[0];
 	if (rc != 0) {
@@ -92,31 +116,52 @@ Child::~Child()
 void
 Child::send(const std::string &text)
 {
-	for (size_t done = 0; done < text.size();) {
-		ssize_t n = write(in_, text.data() + done, text.size() - done);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0)
-			return;		/* the program has stopped reading */
-		done += n;
-	}
+	pending_ += text;
+	while (!pending_.empty() && step())
+		;
 }
 
-/* Reads what is there on fd into `into`; false at end of file or timeout. */
+/*
+ * Writes what the program has not yet been given and reads what it has
+ * written, whichever it is ready for, so that a program that writes before
+ * it has read all its input cannot stall the test; false when the program
+ * does nothing within patience_ms, or has ended both of its outputs.
+ */
 bool
-Child::fill(int fd, std::string &into)
+Child::step()
 {
-	pollfd p{fd, POLLIN, 0};
-	if (poll(&p, 1, patience_ms) <= 0) {
-		ADD_FAILURE() << "no output within " << patience_ms << " ms";
+	pollfd p[3] = {{in_, POLLOUT, 0}, {out_, POLLIN, 0}, {err_, POLLIN, 0}};
+	if (pending_.empty())
+		p[0].fd = -1;
+	if (p[0].fd < 0 && out_ < 0 && err_ < 0)
+		return false;
+	int ready = poll(p, 3, patience_ms);
+	if (ready < 0 && errno == EINTR)
+		return true;
+	if (ready <= 0) {
+		ADD_FAILURE() << "the program did nothing within " << patience_ms << " ms";
 		hung_ = true;
 		return false;
 	}
-	char buf[4096];
-	ssize_t n = read(fd, buf, sizeof buf);
-	if (n <= 0)
-		return false;
-	into.append(buf, n);
+	if (p[0].revents) {
+		ssize_t n = write(in_, pending_.data(), pending_.size());
+		if (n > 0)
+			pending_.erase(0, n);
+		else if (errno != EAGAIN && errno != EINTR)
+			pending_.clear();	/* the program has stopped reading */
+	}
+	for (auto [fd, into] : {std::pair{&out_, &out_buf_}, std::pair{&err_, &err_buf_}}) {
+		if (!p[fd == &out_ ? 1 : 2].revents)
+			continue;
+		char buf[65536];
+		ssize_t n = read(*fd, buf, sizeof buf);
+		if (n > 0) {
+			into->append(buf, n);
+		} else if (n == 0 || errno != EINTR) {
+			close(*fd);
+			*fd = -1;
+		}
+	}
 	return true;
 }
 
@@ -125,7 +170,7 @@ Child::line()
 {
 	size_t end;
 	while ((end = out_buf_.find('\n')) == std::string::npos)
-		if (!fill(out_, out_buf_))
+		if (!step())
 			return std::exchange(out_buf_, "");
 	std::string l = out_buf_.substr(0, end + 1);
 	out_buf_.erase(0, end + 1);
@@ -135,15 +180,15 @@ Child::line()
 Finished
 Child::finish()
 {
+	while (!pending_.empty() && step())
+		;
 	close(in_);
 	in_ = -1;
-	Finished r{std::exchange(out_buf_, ""), "", -1};
-	while (fill(out_, r.out))
-		;
-	while (!hung_ && fill(err_, r.err))
+	while (step())
 		;
 	if (hung_)
 		kill(pid_, SIGKILL);
+	Finished r{std::exchange(out_buf_, ""), std::exchange(err_buf_, ""), -1};
 	int status;
 	if (waitpid(pid_, &status, 0) == pid_) {
 		pid_ = -1;

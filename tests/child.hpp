@@ -38,11 +38,11 @@ public:
 	Finished finish();
 
 private:
-	bool fill(int fd, std::string &into);
+	bool step();
 	pid_t pid_ = -1;
 	int in_ = -1, out_ = -1, err_ = -1;
 	bool hung_ = false;
-	std::string out_buf_;
+	std::string pending_, out_buf_, err_buf_;
 };
 
 /* Runs the program on the whole of input. */

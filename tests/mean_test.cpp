@@ -6,6 +6,7 @@
 
 #include "child.hpp"
 #include "exact.hpp"
+#include "mean_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,13 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-struct Case {
-	const char *name;
-	const char *input;
-	const char *mean;
-};
-
 void
 PrintTo(const Case &c, std::ostream *os)
 {
 	*os << testing::PrintToString(std::string(c.input));
 }
+
+namespace {
 
 class Mean : public testing::TestWithParam<Case> {};
 
@@ -37,58 +32,8 @@ TEST_P(Mean, IsTheSecondLine)
 	EXPECT_EQ(r.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Mean, testing::Values(
-	/* name                           input                       mean */
-	Case{"WholeMeanHasNoPoint",       "1 2 3\n",                  "2"},
-	Case{"SixSignificantDigits",      "1 2 4\n",                  "2.33333"},
-	Case{"NegativeNumbers",           "-1 -2 -3\n",               "-2"},
-	Case{"DecimalFractions",          "0.1 0.2 0.3\n",            "0.2"},
-	Case{"SignsPointsAndExponents",   "+1e0 2. .4E1\n",           "2.33333"},
-	Case{"NegativeZeroKeepsItsSign",  "-0 -0 -0\n",               "-0"},
-	Case{"LargestPositional",         "123456 123456 123456\n",   "123456"},
-	Case{"SevenDigitsGoScientific",   "1234567 1234567 1234567\n", "1.23457e+06"},
-	Case{"RoundingCarriesToScientific", "999999.5 999999.5 999999.5\n", "1e+06"},
-	Case{"SmallestPositional",        "0.0001 0.0001 0.0001\n",   "0.0001"},
-	Case{"SmallerGoesScientific",     "0.00001 0.00001 0.00001\n", "1e-05"},
-	Case{"SubnormalNumbersAreRead",   "1e-320 1e-320 1e-320\n",   "9.99989e-321"},
-	Case{"SubnormalMeanOfSubnormals", "1e-310 1e-310 1e-310\n",   "1e-310"},
-	Case{"BelowTheRangeReadsAsZero",  "1 2 1e-400\n",             "1"},
-	Case{"NegativeBelowRangeIsMinusZero", "-1e-400 -0 -0\n",      "-0"},
-	Case{"SumBeyondDoubleRange",      "1.5e308 1.5e308 1.5e308\n", "1.5e+308"},
-	Case{"NegativeSumBeyondRange",    "-1.5e308 -1.5e308 -1.5e308\n", "-1.5e+308"},
-	Case{"PartialSumBeyondRange",     "1e308 1e308 -1e308\n",     "3.33333e+307"},
-	Case{"ExtendedSumKeepsTinyTerms", "2913643.5 1e-10 1e-10\n",  "971215"},
-	/* The quotient is a midpoint between two doubles only once the sum is
-	 * rounded to 64 bits; a wider or a narrower sum prints the other one. */
-	Case{"MidpointQuotientRoundsUpToEven", "3.703695e31 1125899906842624 -549755813888\n", "1.23457e+31"},
-	Case{"MidpointQuotientRoundsDownToEven", "3.7036950000000004e46 -1.2676506002282294e30 6.189700196426902e26\n", "1.23456e+46"},
-	Case{"OneNumberPerLine",          "1\n2\n4\n",                "2.33333"},
-	Case{"BlanksAndTabs",             "1   2\t\t 4\n",            "2.33333"},
-	Case{"AnyWhiteSpaceAnywhere",     " \t\r\n\v\f1 \t\r\n\v\f2 \t\r\n\v\f4\n", "2.33333"},
-	Case{"EndOfInputRightAfterThird", "1 2 4",                    "2.33333"},
-	Case{"FourthNumberIsNotRead",     "1 2 3 4\n",                "2"},
-	Case{"TextAfterThirdIsNotRead",   "1 2 3abc\n",               "2"},
-	Case{"LetterEndsANumber",         "1 2 0x1p3\n",              "1"},
-	Case{"HexExponentIsNotRead",      "1 2 4p1\n",                "2.33333"},
-	Case{"NoInput",                   "",                         "nan"},
-	Case{"OnlyWhiteSpace",            " \n\t\n",                  "nan"},
-	Case{"InputEndsAfterTwo",         "1 2\n",                    "nan"},
-	Case{"DecimalComma",              "1,5 2 3\n",                "nan"},
-	Case{"Words",                     "un deux trois\n",          "nan"},
-	Case{"SignWithoutDigits",         "1 2 -\n",                  "nan"},
-	Case{"InfinityIsNotANumber",      "1 2 inf\n",                "nan"},
-	Case{"InfinityFirstIsNotANumber", "inf 2 3\n",                "nan"},
-	Case{"NanIsNotANumber",           "nan 2 3\n",                "nan"},
-	Case{"HexIsNotANumber",           "0x10 1 2\n",               "nan"},
-	Case{"OtherScriptsDigitsAreNot",  "\xd9\xa1 2 3\n",           "nan"},
-	Case{"ExponentWithoutDigits",     "1 2 3e\n",                 "nan"},
-	Case{"ExponentSignWithoutDigits", "1 2 3e+ 4\n",              "nan"},
-	Case{"PointAlone",                "1 2 .\n",                  "nan"},
-	Case{"ExponentAfterPointAlone",   "1 2 .e1\n",                "nan"},
-	Case{"SecondPointEndsTheNumber",  "1.5.5 2 3\n",              "1.33333"},
-	Case{"BeyondDoubleRange",         "1e309 1 1\n",              "nan"},
-	Case{"NegativeBeyondDoubleRange", "1 1 -1e309\n",             "nan"}
-), [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, Mean, testing::ValuesIn(mean_table),
+    [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
 
 /*
  * Inputs made so that the digits printed show how each number was read:

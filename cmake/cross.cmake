@@ -1,0 +1,20 @@
+# SPDX-License-Identifier: MIT
+# What the toolchain files share: Debian names its cross compilers after
+# the target's triple, MOYENNE_TRIPLE, and keeps the target's libraries in
+# /usr/TRIPLE.  The program links statically, so qemu-user runs it without
+# a sysroot and Windows without MinGW's DLLs.
+if(MOYENNE_TRIPLE MATCHES "mingw32$")
+	set(CMAKE_SYSTEM_NAME Windows)
+	set(CMAKE_RC_COMPILER ${MOYENNE_TRIPLE}-windres)
+else()
+	set(CMAKE_SYSTEM_NAME Linux)
+endif()
+
+set(CMAKE_C_COMPILER ${MOYENNE_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${MOYENNE_TRIPLE}-g++)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${MOYENNE_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
