@@ -213,8 +213,8 @@ to_double(const Decimal &d, double &out)
 			q = n << -b;
 		}
 	} else {
-		/* q = num * 2^-b / den in whole numbers. */
-		/* d = num / den * 2^exp, as 10^exp = 5^exp * 2^exp. */
+		/* d = num / den * 2^exp, as 10^exp = 5^exp * 2^exp; then
+		 * q = num / den * 2^(exp - b), in whole numbers. */
 		Big num, den;
 		den.limb[0] = 1;
 		den.size = 1;
@@ -332,7 +332,7 @@ scan(std::streambuf &sb, Decimal &d, bool &at_end)
 		if (c >= '0' && c <= '9') {
 			digit = true;
 			if (d.count == 0 && c == '0') {
-				bool none;
+				bool none = false;
 				std::int64_t zeros = run(sb, true, none);
 				if (point)
 					d.exp -= zeros;
@@ -373,7 +373,7 @@ scan(std::streambuf &sb, Decimal &d, bool &at_end)
 		for (; c >= '0' && c <= '9' && written < saturated; c = sb.snextc())
 			written = written * 10 + (c - '0');
 		if (written >= saturated) {
-			bool any;
+			bool any = false;
 			run(sb, false, any);
 			c = sb.sgetc();
 		}
