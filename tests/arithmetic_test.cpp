@@ -55,9 +55,6 @@ operator==(extended::Number x, extended::Number y)
 	return x.negative == y.negative && x.exp == y.exp && x.sig == y.sig;
 }
 
-#define HAVE_X87 1
-#endif
-
 using Triple = std::array<double, 3>;
 using Random = std::mt19937_64;
 
@@ -290,9 +287,6 @@ hex(double d)
 
 TEST(Arithmetic, SameMeanAsTheX87UnitBitForBit)
 {
-#ifndef HAVE_X87
-	GTEST_SKIP() << "no x87 unit to compare with";
-#else
 	constexpr int nfamilies = sizeof families / sizeof families[0];
 	Random rng(20261220);
 	long long cases = case_count(), mismatches[nfamilies] = {};
@@ -334,7 +328,15 @@ TEST(Arithmetic, SameMeanAsTheX87UnitBitForBit)
 		EXPECT_EQ(mismatches[i], 0) << families[i].name;
 	}
 	std::cout << cases << " cases, " << total << " mismatches\n";
-#endif
 }
+
+#else
+
+TEST(Arithmetic, SameMeanAsTheX87UnitBitForBit)
+{
+	GTEST_SKIP() << "no x87 unit to compare with";
+}
+
+#endif
 
 } // namespace

@@ -22,14 +22,21 @@ PrintTo(const Case &c, std::ostream *os)
 
 namespace {
 
+/* The prompt, the mean on the second line, nothing else, status 0. */
+void
+expect_mean(const std::string &input, const std::string &mean)
+{
+	Finished r = run(input);
+	EXPECT_EQ(r.out, prompt + mean + nl);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
+}
+
 class Mean : public testing::TestWithParam<Case> {};
 
 TEST_P(Mean, IsTheSecondLine)
 {
-	Finished r = run(GetParam().input);
-	EXPECT_EQ(r.out, prompt + GetParam().mean + nl);
-	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.status, 0);
+	expect_mean(GetParam().input, GetParam().mean);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Mean, testing::ValuesIn(mean_table),
@@ -58,10 +65,7 @@ class Constructed : public testing::TestWithParam<Built> {};
 
 TEST_P(Constructed, IsTheSecondLine)
 {
-	Finished r = run(GetParam().input);
-	EXPECT_EQ(r.out, prompt + GetParam().mean + nl);
-	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.status, 0);
+	expect_mean(GetParam().input, GetParam().mean);
 }
 
 std::string
