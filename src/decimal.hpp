@@ -282,13 +282,18 @@ struct Area : std::streambuf {
 	static void take(std::streambuf &sb, int n) { (sb.*&Area::gbump)(n); }
 };
 
-/* Takes the run of digits that follows, of zeros only with zeros_only, and
- * returns its length; nonzero is set when it held a digit other than 0. */
-inline std::int64_t
-run(std::streambuf &sb, bool zeros_only, bool &nonzero)
+/* A run of digits: how long it was, and whether one was not 0. */
+struct Run {
+	std::int64_t length;
+	bool nonzero;
+};
+
+/* Takes the run of digits that follows, of zeros only with zeros_only. */
+inline Run
+run(std::streambuf &sb, bool zeros_only)
 {
 	const char top = zeros_only ? '0' : '9';
-	std::int64_t n = 0;
+	Run r{0, false};
 	for (;;) {
 		char *p = Area::next(sb), *end = Area::end(sb), *q = p;
 		if (end - p > INT_MAX)
@@ -297,17 +302,17 @@ run(std::streambuf &sb, bool zeros_only, bool &nonzero)
 		for (; q < end && *q >= '0' && *q <= top; q++)
 			others |= *q ^ '0';
 		Area::take(sb, static_cast<int>(q - p));
-		n += q - p;
-		nonzero |= others != 0;
+		r.length += q - p;
+		r.nonzero |= others != 0;
 		if (q < end)
-			return n;
+			return r;
 		std::streambuf::int_type c = sb.sgetc();	/* refills */
 		if (c < '0' || c > top)
-			return n;
+			return r;
 		if (Area::next(sb) == Area::end(sb)) {	/* an unbuffered one */
 			sb.sbumpc();
-			n++;
-			nonzero |= c != '0';
+			r.length++;
+			r.nonzero |= c != '0';
 		}
 	}
 }
@@ -332,8 +337,7 @@ scan(std::streambuf &sb, Decimal &d, bool &at_end)
 		if (c >= '0' && c <= '9') {
 			digit = true;
 			if (d.count == 0 && c == '0') {
-				bool none = false;
-				std::int64_t zeros = run(sb, true, none);
+				std::int64_t zeros = run(sb, true).length;
 				if (point)
 					d.exp -= zeros;
 			} else if (d.count < max_digits) {
@@ -343,9 +347,10 @@ scan(std::streambuf &sb, Decimal &d, bool &at_end)
 				d.exp -= point;
 				sb.sbumpc();
 			} else {
-				std::int64_t dropped = run(sb, false, sticky);
+				Run dropped = run(sb, false);
+				sticky |= dropped.nonzero;
 				if (!point)
-					d.exp += dropped;
+					d.exp += dropped.length;
 			}
 		} else if (c == '.' && !point) {
 			point = true;
@@ -373,8 +378,7 @@ scan(std::streambuf &sb, Decimal &d, bool &at_end)
 		for (; c >= '0' && c <= '9' && written < saturated; c = sb.snextc())
 			written = written * 10 + (c - '0');
 		if (written >= saturated) {
-			bool any = false;
-			run(sb, false, any);
+			run(sb, false);
 			c = sb.sgetc();
 		}
 		d.exp += negative ? -written : written;
