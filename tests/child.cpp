@@ -150,16 +150,18 @@ Child::step()
 		else if (errno != EAGAIN && errno != EINTR)
 			pending_.clear();	/* the program has stopped reading */
 	}
-	for (auto [fd, into] : {std::pair{&out_, &out_buf_}, std::pair{&err_, &err_buf_}}) {
-		if (!p[fd == &out_ ? 1 : 2].revents)
+	int *fds[] = {&out_, &err_};
+	std::string *bufs[] = {&out_buf_, &err_buf_};
+	for (int i = 0; i < 2; i++) {
+		if (!p[i + 1].revents)
 			continue;
 		char buf[65536];
-		ssize_t n = read(*fd, buf, sizeof buf);
+		ssize_t n = read(*fds[i], buf, sizeof buf);
 		if (n > 0) {
-			into->append(buf, n);
+			bufs[i]->append(buf, n);
 		} else if (n == 0 || errno != EINTR) {
-			close(*fd);
-			*fd = -1;
+			close(*fds[i]);
+			*fds[i] = -1;
 		}
 	}
 	return true;
