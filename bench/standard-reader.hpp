@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 /*
  * Forced in ahead of src/moyenne.cpp (-include) by bench/run, in place of
- * src/decimal.hpp: the program as it would be with the library's own
+ * src/reader.hpp: the program as it would be with the library's own
  * extraction, which the reader is measured against.
  */
-#ifndef MOYENNE_DECIMAL_HPP
-#define MOYENNE_DECIMAL_HPP
+#ifndef MOYENNE_READER_HPP
+#define MOYENNE_READER_HPP
 
 #include <istream>
 

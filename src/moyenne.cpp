@@ -6,8 +6,10 @@
 #include <iostream>
 #include <limits>
 
-#include "decimal.hpp"
 #include "extended.hpp"
+#include "input.hpp"
+#include "output.hpp"
+#include "reader.hpp"
 
 int
 main()
@@ -15,12 +17,14 @@ main()
 	double first = 0, second = 0, third = 0;
 
 	/*
-	 * Streams synchronized with stdio read one character per call, which
-	 * makes a long run of blanks a dozen times slower to skip.  std::cin
-	 * stays tied to std::cout, so the prompt is still flushed before the
-	 * first read.
+	 * Buffers of the program's own under the standard streams, which
+	 * wait on a non-blocking descriptor and give back unread input.
+	 * std::cin stays tied to std::cout, so the prompt is still flushed
+	 * before the first read.  Static, as 64 KiB is more than some stacks
+	 * hold (WebAssembly's).
 	 */
-	std::ios::sync_with_stdio(false);
+	static input::Buffer in(std::cin);
+	static output::Buffer out(std::cout);
 
 	std::cout << "choisissez vos nombres" << std::endl;
 	/*
@@ -29,6 +33,12 @@ main()
 	 */
 	std::cin >> reader::decimal(first) >> reader::decimal(second) >>
 	    reader::decimal(third);
+	/*
+	 * Input after the third number, or after a failed read, is left in a
+	 * seekable file for the next program that reads it, before anything
+	 * can fail on output.
+	 */
+	in.pubsync();
 
 	/*
 	 * After a failed read the variables hold nothing the user typed;

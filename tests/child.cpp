@@ -48,7 +48,19 @@ ends_with(const std::string &s, const std::string &end)
 const std::string nl = ends_with(program, ".exe") ? "\r\n" : "\n";
 const std::string prompt = "choisissez vos nombres" + nl;
 
-Child::Child(const std::vector<std::string> &args, Output output)
+Child::Child(const std::vector<std::string> &args, Output output, Input input)
+{
+	start(args, output, input, -1);
+}
+
+Child::Child(int file)
+{
+	start({}, Output::Pipe, Input::Pipe, file);
+}
+
+void
+Child::start(const std::vector<std::string> &args, Output output,
+    Input input, int file)
 {
 	/* A program that stops reading early must not kill the test. */
 	signal(SIGPIPE, SIG_IGN);
@@ -57,12 +69,22 @@ Child::Child(const std::vector<std::string> &args, Output output)
 	if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) ||
 	    pipe2(err, O_CLOEXEC))
 		throw std::runtime_error(std::strerror(errno));
+	if (input == Input::NonBlockingPipe)
+		fcntl(in[0], F_SETFL, O_NONBLOCK);
+	if (output == Output::FullNonBlockingPipe) {
+		fcntl(out[1], F_SETFL, O_NONBLOCK);
+		const std::string dots(4096, '.');
+		for (std::size_t size : {dots.size(), std::size_t{1}})
+			for (ssize_t n; (n = write(out[1], dots.data(), size)) > 0;)
+				filler_ += n;
+	}
 
 	posix_spawn_file_actions_t fa;
 	posix_spawn_file_actions_init(&fa);
-	posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+	posix_spawn_file_actions_adddup2(&fa, file >= 0 ? file : in[0], 0);
 	switch (output) {
 	case Output::Pipe:
+	case Output::FullNonBlockingPipe:
 		posix_spawn_file_actions_adddup2(&fa, out[1], 1);
 		break;
 	case Output::DevFull:
@@ -93,6 +115,10 @@ Child::Child(const std::vector<std::string> &args, Output output)
 	close(err[1]);
 	in_ = in[1];
 	fcntl(in_, F_SETFL, O_NONBLOCK);
+	if (file >= 0) {	/* the child reads the file, not the pipe */
+		close(in_);
+		in_ = -1;
+	}
 	out_ = out[0];
 	err_ = err[0];
 	if (rc != 0) {
@@ -184,12 +210,18 @@ Child::finish()
 {
 	while (!pending_.empty() && step())
 		;
-	close(in_);
+	if (in_ >= 0)
+		close(in_);
 	in_ = -1;
 	while (step())
 		;
 	if (hung_)
 		kill(pid_, SIGKILL);
+	if (filler_ > 0) {
+		EXPECT_EQ(out_buf_.substr(0, filler_), std::string(filler_, '.'))
+		    << "the output pipe did not keep its filler";
+		out_buf_.erase(0, filler_);
+	}
 	Finished r{std::exchange(out_buf_, ""), std::exchange(err_buf_, ""), -1};
 	int status;
 	if (waitpid(pid_, &status, 0) == pid_) {
@@ -198,6 +230,12 @@ Child::finish()
 		    128 + WTERMSIG(status);
 	}
 	return r;
+}
+
+void
+wait_a_while()
+{
+	poll(nullptr, 0, 500);
 }
 
 Finished

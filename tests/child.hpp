@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,12 @@
 extern const std::string nl;
 extern const std::string prompt;
 
-enum class Output { Pipe, DevFull, Closed };
+/* A pipe of the test's own, or one already set non-blocking by the test,
+ * as a parent that shares its descriptors may leave it. */
+enum class Input { Pipe, NonBlockingPipe };
+/* FullNonBlockingPipe: non-blocking, and already full when the program
+ * starts; finish() drains it and leaves the filler out of the output. */
+enum class Output { Pipe, DevFull, Closed, FullNonBlockingPipe };
 
 struct Finished {
 	std::string out, err;
@@ -26,7 +32,9 @@ struct Finished {
 class Child {
 public:
 	explicit Child(const std::vector<std::string> &args = {},
-	    Output output = Output::Pipe);
+	    Output output = Output::Pipe, Input input = Input::Pipe);
+	/* Standard input is file, an open descriptor that the child shares. */
+	explicit Child(int file);
 	~Child();
 	Child(const Child &) = delete;
 	Child &operator=(const Child &) = delete;
@@ -38,12 +46,18 @@ public:
 	Finished finish();
 
 private:
+	void start(const std::vector<std::string> &args, Output output,
+	    Input input, int file);
 	bool step();
 	pid_t pid_ = -1;
 	int in_ = -1, out_ = -1, err_ = -1;
 	bool hung_ = false;
+	std::size_t filler_ = 0;
 	std::string pending_, out_buf_, err_buf_;
 };
+
+/* Long enough for a program that does not wait to have given up. */
+void wait_a_while();
 
 /* Runs the program on the whole of input. */
 Finished run(const std::string &input,

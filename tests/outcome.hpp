@@ -7,7 +7,7 @@
 #ifndef MOYENNE_OUTCOME_HPP
 #define MOYENNE_OUTCOME_HPP
 
-#include "decimal.hpp"
+#include "reader.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -10,7 +10,7 @@
  * by default).
  */
 
-#include "decimal.hpp"
+#include "reader.hpp"
 #include "exact.hpp"
 #include "outcome.hpp"
 

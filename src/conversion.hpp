@@ -1,39 +1,23 @@
 // SPDX-License-Identifier: MIT
 /*
- * std::cin >> reader::decimal(d): reads a double the same way with every
- * standard library.  The libraries' own extraction differs: libc++ reads
- * inf, nan and hex, C++23 adds hex to everyone's, MinGW's misreads a long
- * number whose exponent makes up for its length, and all of them keep the
- * whole text of a number, so an endless one takes all memory.
+ * conversion::to_double: the double nearest to a decimal number, ties to
+ * even, computed exactly in integers, so that no platform's C library has
+ * to be trusted with it (MinGW's misreads a long number whose exponent
+ * makes up for its length) and no x87 unit can round it twice.
  *
- * A number is an optional sign, decimal digits with at most one point,
- * then optionally e or E, an optional sign and digits; the exponent may
- * start only after a digit.  The longest text that can continue a number
- * is taken, and the character that ends it stays unread.  The read fails
- * (failbit, the double set to 0) when that text is not a whole number, and
- * (failbit, the double set to the largest double of its sign) when the
- * value rounds beyond the range of a double; a value below the range gives
- * a subnormal or a zero of its sign.  eofbit is set when the input ended
- * the number.  That is what libstdc++ does in the classic locale.
- *
- * Memory stays constant whatever the length: 800 significant digits are
- * kept, and a digit 1 below them stands for any non-zero digit dropped.
- * No midpoint between two doubles has more than 767 significant digits,
- * so that digit moves the value off a midpoint to the side where the
- * dropped digits put it, and the rounding is that of the whole number.
- * The conversion is exact, in integers, to the nearest double with ties
- * to even, so the C library is not asked either.
+ * A Decimal keeps 800 significant digits, and a digit 1 below them stands
+ * for any non-zero digit dropped.  No midpoint between two doubles has
+ * more than 767 significant digits, so that digit moves the value off a
+ * midpoint to the side where the dropped digits put it, and the rounding
+ * is that of the whole number.
  */
-#ifndef MOYENNE_DECIMAL_HPP
-#define MOYENNE_DECIMAL_HPP
+#ifndef MOYENNE_CONVERSION_HPP
+#define MOYENNE_CONVERSION_HPP
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
-#include <istream>
-#include <limits>
 
-namespace reader {
+namespace conversion {
 
 constexpr int max_digits = 800;
 
@@ -261,166 +245,6 @@ to_double(const Decimal &d, double &out)
 	return true;
 }
 
-struct Manipulator {
-	double &value;
-};
-
-inline Manipulator
-decimal(double &value)
-{
-	return {value};
-}
-
-/*
- * The get area of a stream buffer, where long runs of digits are taken
- * several times faster than with a call for each character.  Its members
- * are protected; a pointer to them formed here works on any buffer.
- */
-struct Area : std::streambuf {
-	static char *next(std::streambuf &sb) { return (sb.*&Area::gptr)(); }
-	static char *end(std::streambuf &sb) { return (sb.*&Area::egptr)(); }
-	static void take(std::streambuf &sb, int n) { (sb.*&Area::gbump)(n); }
-};
-
-/* A run of digits: how long it was, and whether one was not 0. */
-struct Run {
-	std::int64_t length;
-	bool nonzero;
-};
-
-/* Takes the run of digits that follows, of zeros only with zeros_only. */
-inline Run
-run(std::streambuf &sb, bool zeros_only)
-{
-	const char top = zeros_only ? '0' : '9';
-	Run r{0, false};
-	for (;;) {
-		char *p = Area::next(sb), *end = Area::end(sb), *q = p;
-		if (end - p > INT_MAX)
-			end = p + INT_MAX;
-		unsigned char others = 0;
-		for (; q < end && *q >= '0' && *q <= top; q++)
-			others |= *q ^ '0';
-		Area::take(sb, static_cast<int>(q - p));
-		r.length += q - p;
-		r.nonzero |= others != 0;
-		if (q < end)
-			return r;
-		std::streambuf::int_type c = sb.sgetc();	/* refills */
-		if (c < '0' || c > top)
-			return r;
-		if (Area::next(sb) == Area::end(sb)) {	/* an unbuffered one */
-			sb.sbumpc();
-			r.length++;
-			r.nonzero |= c != '0';
-		}
-	}
-}
-
-/* Reads the text of a number from sb; false when it is not a whole one. */
-inline bool
-scan(std::streambuf &sb, Decimal &d, bool &at_end)
-{
-	using traits = std::streambuf::traits_type;
-	traits::int_type c = sb.sgetc();
-	if (c == '+' || c == '-') {
-		d.negative = c == '-';
-		c = sb.snextc();
-	}
-
-	/*
-	 * exp counts characters, which no input is long enough to make
-	 * overflow; the written exponent saturates instead.
-	 */
-	bool digit = false, point = false, sticky = false;
-	for (;; c = sb.sgetc()) {
-		if (c >= '0' && c <= '9') {
-			digit = true;
-			if (d.count == 0 && c == '0') {
-				std::int64_t zeros = run(sb, true).length;
-				if (point)
-					d.exp -= zeros;
-			} else if (d.count < max_digits) {
-				if (d.count < 19)
-					d.leading = d.leading * 10 + (c - '0');
-				d.digits[d.count++] = static_cast<unsigned char>(c - '0');
-				d.exp -= point;
-				sb.sbumpc();
-			} else {
-				Run dropped = run(sb, false);
-				sticky |= dropped.nonzero;
-				if (!point)
-					d.exp += dropped.length;
-			}
-		} else if (c == '.' && !point) {
-			point = true;
-			sb.sbumpc();
-		} else {
-			break;
-		}
-	}
-	if (sticky) {
-		d.digits[d.count++] = 1;
-		d.exp--;
-	}
-
-	bool whole = digit;
-	if (digit && (c == 'e' || c == 'E')) {
-		c = sb.snextc();
-		bool negative = false;
-		if (c == '+' || c == '-') {
-			negative = c == '-';
-			c = sb.snextc();
-		}
-		constexpr std::int64_t saturated = 100000000000000000;
-		std::int64_t written = 0;
-		whole = c >= '0' && c <= '9';
-		for (; c >= '0' && c <= '9' && written < saturated; c = sb.snextc())
-			written = written * 10 + (c - '0');
-		if (written >= saturated) {
-			run(sb, false);
-			c = sb.sgetc();
-		}
-		d.exp += negative ? -written : written;
-	}
-	at_end = traits::eq_int_type(c, traits::eof());
-	return whole;
-}
-
-inline std::istream &
-operator>>(std::istream &in, Manipulator m)
-{
-	std::istream::sentry ok(in);	/* skips the blanks */
-	if (!ok)
-		return in;
-	std::ios_base::iostate state = std::ios_base::goodbit;
-	try {
-		Decimal d;
-		bool at_end;
-		if (!scan(*in.rdbuf(), d, at_end)) {
-			m.value = 0;
-			state |= std::ios_base::failbit;
-		} else if (!to_double(d, m.value)) {
-			double max = std::numeric_limits<double>::max();
-			m.value = d.negative ? -max : max;
-			state |= std::ios_base::failbit;
-		}
-		if (at_end)
-			state |= std::ios_base::eofbit;
-	} catch (...) {
-		/* As the standard extractions do: badbit, and the exception
-		 * only if asked for. */
-		try {
-			in.setstate(std::ios_base::badbit);
-		} catch (std::ios_base::failure &) {
-		}
-		if (in.exceptions() & std::ios_base::badbit)
-			throw;
-	}
-	in.setstate(state);
-	return in;
-}
-
-} // namespace reader
+} // namespace conversion
 
 #endif

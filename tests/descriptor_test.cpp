@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+/*
+ * The program's descriptors as a parent shares them: a file that runs
+ * read one after another, each taking its three numbers and leaving the
+ * rest; and pipes that the parent has made non-blocking, on which the
+ * program waits instead of giving up.
+ */
+
+#include "child.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct After {
+	const char *mean;
+	long offset;	/* of the file, after the run */
+};
+
+struct SharedFile {
+	const char *name;
+	std::string text;
+	std::vector<After> runs;
+};
+
+void
+PrintTo(const SharedFile &c, std::ostream *os)
+{
+	*os << c.text.size() << " bytes";
+}
+
+class File : public testing::TestWithParam<SharedFile> {};
+
+TEST_P(File, EachRunTakesWhatItReads)
+{
+	std::FILE *f = std::tmpfile();
+	ASSERT_NE(f, nullptr);
+	int fd = fileno(f);
+	fcntl(fd, F_SETFD, FD_CLOEXEC);
+	const std::string &text = GetParam().text;
+	ASSERT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
+	lseek(fd, 0, SEEK_SET);
+	int i = 0;
+	for (const After &want : GetParam().runs) {
+		Finished r = Child(fd).finish();
+		EXPECT_EQ(r.out, prompt + want.mean + nl) << "run " << i;
+		EXPECT_EQ(r.status, 0) << "run " << i;
+		EXPECT_EQ(lseek(fd, 0, SEEK_CUR), want.offset) << "run " << i;
+		i++;
+	}
+	std::fclose(f);
+}
+
+const SharedFile shared_files[] = {
+	/* name                      text                               runs: mean, offset after */
+	{"TriplesForSuccessiveRuns", "1 2 3\n4 5 6\n7 8 9\n",           {{"2", 5}, {"5", 11}, {"8", 17}, {"nan", 18}}},
+	{"LettersAfterThirdAreLeft", "1 2 3abc\n",                      {{"2", 5}, {"nan", 5}}},
+	{"EndOfFileAfterThird",      "1 2 3",                           {{"2", 5}, {"nan", 5}}},
+	{"FailedReadStopsThere",     "1 2 -x 4 5 6\n",                  {{"nan", 5}, {"nan", 5}}},
+	{"CommaIsLeft",              "1,5 2 3\n",                       {{"nan", 1}, {"nan", 1}}},
+	{"BlanksBeyondABuffer",      std::string(100000, ' ') + "1 2 4 5 6 7\n",
+	                                                                {{"2.33333", 100005}, {"6", 100011}}},
+	{"LongNumberBeyondABuffer",  "0." + std::string(200000, '3') + "e1 2 4 7 8 9",
+	                                                                {{"3.11111", 200008}, {"8", 200014}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shared, File, testing::ValuesIn(shared_files),
+    [](const testing::TestParamInfo<SharedFile> &info) { return info.param.name; });
+
+/* Input sent in pieces, with a pause before each piece after the first. */
+struct Late {
+	const char *name;
+	std::vector<std::string> pieces;
+	const char *mean;
+};
+
+void
+PrintTo(const Late &c, std::ostream *os)
+{
+	*os << testing::PrintToString(c.pieces);
+}
+
+class NonBlockingInput : public testing::TestWithParam<Late> {};
+
+TEST_P(NonBlockingInput, IsWaitedFor)
+{
+	Child child({}, Output::Pipe, Input::NonBlockingPipe);
+	bool first = true;
+	for (const std::string &piece : GetParam().pieces) {
+		if (!first)
+			wait_a_while();
+		first = false;
+		child.send(piece);
+	}
+	Finished r = child.finish();
+	EXPECT_EQ(r.out, prompt + GetParam().mean + nl);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
+}
+
+const Late late_inputs[] = {
+	/* name                   pieces                  mean */
+	{"ThirdNumberComesLate",  {"1 2", " 4\n"},        "2.33333"},
+	{"NumberCutByAPause",     {"1 2 1", "0\n"},       "4.33333"},
+	{"EachNumberComesLate",   {"", "1", " 2", " 4"},  "2.33333"},
+	{"EndOfInputComesLate",   {"", ""},               "nan"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Late, NonBlockingInput, testing::ValuesIn(late_inputs),
+    [](const testing::TestParamInfo<Late> &info) { return info.param.name; });
+
+TEST(NonBlockingOutput, FullPipeIsWaitedFor)
+{
+	Child child({}, Output::FullNonBlockingPipe);
+	wait_a_while();
+	child.send("1 2 4\n");
+	Finished r = child.finish();
+	EXPECT_EQ(r.out, prompt + "2.33333" + nl);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
+}
+
+} // namespace
