@@ -6,12 +6,18 @@
 if(MOYENNE_TRIPLE MATCHES "mingw32$")
 	set(CMAKE_SYSTEM_NAME Windows)
 	set(CMAKE_RC_COMPILER ${MOYENNE_TRIPLE}-windres)
+elseif(MOYENNE_TRIPLE MATCHES "wasi$")
+	set(CMAKE_SYSTEM_NAME WASI)	# described in Platform/WASI.cmake
+	list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 else()
 	set(CMAKE_SYSTEM_NAME Linux)
 endif()
 
-set(CMAKE_C_COMPILER ${MOYENNE_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${MOYENNE_TRIPLE}-g++)
+# Debian's g++-TRIPLE, unless the toolchain file named another compiler.
+if(NOT CMAKE_CXX_COMPILER)
+	set(CMAKE_C_COMPILER ${MOYENNE_TRIPLE}-gcc)
+	set(CMAKE_CXX_COMPILER ${MOYENNE_TRIPLE}-g++)
+endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/${MOYENNE_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

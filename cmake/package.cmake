@@ -1,9 +1,14 @@
 # SPDX-License-Identifier: MIT
-# Packages: a zip for Windows, a Debian package elsewhere.  Both come out
-# byte for byte the same from any folder when SOURCE_DATE_EPOCH is set.
+# Packages: a zip for Windows and for WASI, a Debian package elsewhere.
+# All come out byte for byte the same from any folder when
+# SOURCE_DATE_EPOCH is set.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console program that averages three numbers")
 set(CPACK_STRIP_FILES ON)
-if(WIN32)
+if(CMAKE_SYSTEM_NAME STREQUAL WASI)
+	set(CPACK_GENERATOR ZIP)
+	set(CPACK_STRIP_FILES OFF)	# stripped by the linker
+	set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-wasi")
+elseif(WIN32)
 	set(CPACK_GENERATOR ZIP)
 	if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 		set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win64")

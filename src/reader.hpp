@@ -157,26 +157,36 @@ scan(std::streambuf &sb, conversion::Decimal &d, bool &at_end)
 	return whole;
 }
 
+/* Reads a number from sb into value: the state that the read leaves. */
+inline std::ios_base::iostate
+read(std::streambuf &sb, double &value)
+{
+	std::ios_base::iostate state = std::ios_base::goodbit;
+	conversion::Decimal d;
+	bool at_end;
+	if (!scan(sb, d, at_end)) {
+		value = 0;
+		state |= std::ios_base::failbit;
+	} else if (!conversion::to_double(d, value)) {
+		double max = std::numeric_limits<double>::max();
+		value = d.negative ? -max : max;
+		state |= std::ios_base::failbit;
+	}
+	if (at_end)
+		state |= std::ios_base::eofbit;
+	return state;
+}
+
 inline std::istream &
 operator>>(std::istream &in, Manipulator m)
 {
 	std::istream::sentry ok(in);	/* skips the blanks */
 	if (!ok)
 		return in;
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
 	std::ios_base::iostate state = std::ios_base::goodbit;
 	try {
-		conversion::Decimal d;
-		bool at_end;
-		if (!scan(*in.rdbuf(), d, at_end)) {
-			m.value = 0;
-			state |= std::ios_base::failbit;
-		} else if (!conversion::to_double(d, m.value)) {
-			double max = std::numeric_limits<double>::max();
-			m.value = d.negative ? -max : max;
-			state |= std::ios_base::failbit;
-		}
-		if (at_end)
-			state |= std::ios_base::eofbit;
+		state = read(*in.rdbuf(), m.value);
 	} catch (...) {
 		/* As the standard extractions do: badbit, and the exception
 		 * only if asked for. */
@@ -188,6 +198,11 @@ operator>>(std::istream &in, Manipulator m)
 			throw;
 	}
 	in.setstate(state);
+#else
+	/* Built without exceptions (WebAssembly, embedded toolchains): no
+	 * stream buffer can throw. */
+	in.setstate(read(*in.rdbuf(), m.value));
+#endif
 	return in;
 }
 

@@ -232,6 +232,13 @@ Child::finish()
 	return r;
 }
 
+bool
+closed_output_reaches_program()
+{
+	std::string name = launcher.substr(launcher.rfind('/') + 1);
+	return name.compare(0, 4, "node") != 0;
+}
+
 void
 wait_a_while()
 {

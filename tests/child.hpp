@@ -56,6 +56,10 @@ private:
 	std::string pending_, out_buf_, err_buf_;
 };
 
+/* False under Node.js, which opens /dev/null in place of a closed
+ * standard descriptor before the program starts. */
+bool closed_output_reaches_program();
+
 /* Long enough for a program that does not wait to have given up. */
 void wait_a_while();
 

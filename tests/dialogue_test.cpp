@@ -43,6 +43,9 @@ class UnwritableOutput : public testing::TestWithParam<Output> {};
 
 TEST_P(UnwritableOutput, FailsWithAMessage)
 {
+	if (GetParam() == Output::Closed && !closed_output_reaches_program())
+		GTEST_SKIP() << "the launcher gives the program /dev/null for a "
+		    "closed standard output";
 	Finished r = run("1 2 4\n", {}, GetParam());
 	EXPECT_EQ(r.err,
 	    "moyenne: erreur d'ecriture sur la sortie standard" + nl);

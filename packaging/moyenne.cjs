@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// Runs moyenne.wasm, which lies beside this file, under Node.js's WASI:
+//
+//     node moyenne.cjs
+//
+// with standard input, output and error as they are, and the module's exit
+// status as Node's.  No flag is needed, so that it runs the same way where
+// a #! line means nothing.
+'use strict';
+
+// Node warns on standard error that WASI is experimental; the program's
+// standard error is its own.  The warning is printed by this listener.
+process.removeAllListeners('warning');
+
+const fs = require('node:fs');
+const path = require('node:path');
+const { WASI } = require('node:wasi');
+
+// process.stdin and process.stdout are never touched: Node would make
+// their descriptors non-blocking, for whoever shares them too.
+const file = path.join(__dirname, 'moyenne.wasm');
+const wasi = new WASI({
+	version: 'preview1',
+	args: ['moyenne', ...process.argv.slice(2)],
+	returnOnExit: true,
+});
+const instance = new WebAssembly.Instance(
+	new WebAssembly.Module(fs.readFileSync(file)),
+	{ wasi_snapshot_preview1: wasi.wasiImport });
+process.exitCode = wasi.start(instance);
