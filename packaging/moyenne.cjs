@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Runs moyenne.wasm, which lies beside this file, under Node.js's WASI:
+// Runs moyenne.wasm, which lies beside this file, under Node.js's WASI
+// (or the module of this file's own name: exact_check.cjs runs
+// exact_check.wasm):
 //
 //     node moyenne.cjs
 //
@@ -18,10 +20,11 @@ const { WASI } = require('node:wasi');
 
 // process.stdin and process.stdout are never touched: Node would make
 // their descriptors non-blocking, for whoever shares them too.
-const file = path.join(__dirname, 'moyenne.wasm');
+const name = path.basename(__filename, '.cjs');
+const file = path.join(__dirname, name + '.wasm');
 const wasi = new WASI({
 	version: 'preview1',
-	args: ['moyenne', ...process.argv.slice(2)],
+	args: [name, ...process.argv.slice(2)],
 	returnOnExit: true,
 });
 const instance = new WebAssembly.Instance(

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+/*
+ * The texts that the reader is checked on: random shapes of numbers,
+ * values around the midpoints between doubles (at the subnormal and the
+ * overflow boundaries among them), long runs of digits, every byte after
+ * a number, and pieces of numbers; and a stream buffer that hands them out
+ * a few characters at a time.  The same seed gives the same texts on every
+ * platform, so that a run here and a run on another machine can be
+ * compared.
+ */
+#ifndef MOYENNE_READER_CASES_HPP
+#define MOYENNE_READER_CASES_HPP
+
+#include "exact.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <streambuf>
+#include <string>
+#include <utility>
+
+namespace {
+namespace texts {
+
+using Random = std::mt19937_64;
+
+int
+between(Random &rng, int lo, int hi)
+{
+	return lo + static_cast<int>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
+}
+
+char
+pick(Random &rng, const char *among)
+{
+	return among[rng() % std::strlen(among)];
+}
+
+/* A character that may or may not continue a number. */
+char
+after(Random &rng)
+{
+	return pick(rng, " \n0123456789.+-eExXpPiInN,;");
+}
+
+std::string
+digits(Random &rng, int n)
+{
+	/* Runs of 0 and 9 carry and borrow; random digits do the rest. */
+	const char *kinds[] = {"0123456789", "09", "0", "9", "05"};
+	const char *kind = kinds[rng() % 5];
+	std::string s;
+	for (int i = 0; i < n; i++)
+		s += pick(rng, kind);
+	return s;
+}
+
+/* Signs, leading zeros, points and exponents in any order that parses,
+ * and some that do not. */
+std::string
+shapes(Random &rng)
+{
+	std::string s;
+	if (rng() % 3 == 0)
+		s += pick(rng, "+-");
+	s += std::string(rng() % 4 == 0 ? between(rng, 1, 3) : 0, '0');
+	std::string mantissa = digits(rng, between(rng, 1, 40));
+	if (rng() % 3 != 0)
+		mantissa.insert(rng() % (mantissa.size() + 1), ".");
+	s += mantissa;
+	if (rng() % 2 == 0) {
+		s += pick(rng, "eE");
+		if (rng() % 2 == 0)
+			s += pick(rng, "+-");
+		s += std::to_string(between(rng, 0, 400));
+	}
+	while (rng() % 3 == 0)
+		s += after(rng);
+	return s;
+}
+
+/*
+ * The midpoint between a double and the next one up, written in full, and
+ * a hair below or above it, or cut short, in positional or scientific
+ * notation.  The doubles come from the whole range, the subnormals and the
+ * largest among them.
+ */
+std::string
+midpoints(Random &rng)
+{
+	int field;
+	switch (rng() % 8) {
+	case 0: field = between(rng, 0, 2); break;		/* subnormal */
+	case 1: field = between(rng, 2040, 2046); break;	/* largest */
+	default: field = between(rng, 900, 1150); break;	/* near 1 */
+	}
+	std::uint64_t m = rng() & ((std::uint64_t{1} << 52) - 1);
+	if (rng() % 4 == 0)
+		m = rng() % 2 ? 0 : (std::uint64_t{1} << 52) - 1 - rng() % 2;
+	int e = -1074;
+	if (field > 0) {
+		m |= std::uint64_t{1} << 52;
+		e = field - 1075;
+	}
+	/* As significant digits sig and a decimal exponent x: sig[0] is
+	 * worth 10^x. */
+	std::string s = exact(2 * m + 1, e - 1);
+	std::size_t point = s.find('.');
+	if (point == std::string::npos)
+		point = s.size();
+	else
+		s.erase(point, 1);
+	std::size_t first = s.find_first_not_of('0');
+	std::string sig = s.substr(first, s.find_last_not_of('0') + 1 - first);
+	long x = static_cast<long>(point) - static_cast<long>(first) - 1;
+
+	switch (rng() % 4) {
+	case 0: break;						/* exact */
+	case 1: sig += std::string(rng() % 40, '0') + "1"; break;	/* above */
+	case 2:				/* below */
+		sig.back()--;
+		sig += std::string(rng() % 40, '9');
+		break;
+	default: sig.resize(std::min(sig.size(), std::size_t(between(rng, 1, 30))));
+	}
+	if (rng() % 2 == 0)
+		s = sig.substr(0, 1) + "." + sig.substr(1) + "e" + std::to_string(x);
+	else if (x < 0)
+		s = "0." + std::string(-x - 1, '0') + sig;
+	else if (sig.size() > std::size_t(x) + 1)
+		s = sig.substr(0, x + 1) + "." + sig.substr(x + 1);
+	else
+		s = sig + std::string(x + 1 - sig.size(), '0');
+	if (rng() % 2 == 0)
+		s.insert(0, 1, '-');
+	return s + after(rng);
+}
+
+/* Runs of leading zeros, of digits beyond those that are kept, and of
+ * exponent digits. */
+std::string
+long_runs(Random &rng)
+{
+	std::string s = rng() % 2 ? "-" : "";
+	s += std::string(rng() % 2 ? 0 : between(rng, 1, 500), '0');
+	bool point = rng() % 2 == 0;
+	if (point)
+		s += "." + std::string(rng() % 2 ? 0 : between(rng, 1, 400), '0');
+	s += digits(rng, rng() % 2 ? between(rng, 1, 40) : between(rng, 790, 850));
+	if (!point && rng() % 2)
+		s += "." + digits(rng, between(rng, 0, 40));
+	if (rng() % 2) {
+		s += pick(rng, "eE");
+		if (rng() % 2)
+			s += pick(rng, "+-");
+		s += std::string(between(rng, 0, 30), '0');
+		s += rng() % 4 ? std::to_string(between(rng, 0, 1200)) :
+		    std::string(between(rng, 15, 25), '9');
+	}
+	return s + after(rng);
+}
+
+/* A short number, then every byte value in turn. */
+std::string
+bytes(Random &rng)
+{
+	static unsigned next = 0;
+	std::string s = std::to_string(between(rng, 0, 99));
+	if (rng() % 2 == 0)
+		s += pick(rng, ".e");
+	return s + static_cast<char>(next++ % 256) + "7";
+}
+
+/* Pieces that start a number and do not end it. */
+std::string
+pieces(Random &rng)
+{
+	const char *starts[] = {"", "+", "-", ".", "-.", "+.", "1e", "1E+",
+	    "1e-", ".e1", "-.e", "e1", "1.e", "0e", "00e+", "7.5e-"};
+	std::string s = starts[rng() % (sizeof starts / sizeof *starts)];
+	while (rng() % 2 == 0)
+		s += after(rng);
+	return s;
+}
+
+struct Family {
+	const char *name;
+	std::string (*make)(Random &);
+};
+
+const Family families[] = {
+	{"shapes", shapes},
+	{"midpoints", midpoints},
+	{"long runs", long_runs},
+	{"bytes after a number", bytes},
+	{"pieces of numbers", pieces},
+};
+
+/*
+ * A stream buffer that hands out its text a few characters at a time, or
+ * one by one without a buffer at all, as a terminal or a pipe may.
+ */
+class Trickle : public std::streambuf {
+public:
+	Trickle(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+protected:
+	int_type
+	underflow() override
+	{
+		if (served_ == text_.size())
+			return traits_type::eof();
+		if (piece_ == 0)
+			return traits_type::to_int_type(text_[served_]);
+		char *p = &text_[served_];
+		std::size_t n = std::min(piece_, text_.size() - served_);
+		setg(p, p, p + n);
+		served_ += n;
+		return traits_type::to_int_type(*p);
+	}
+
+	int_type
+	uflow() override
+	{
+		if (piece_ != 0)
+			return std::streambuf::uflow();
+		if (served_ == text_.size())
+			return traits_type::eof();
+		return traits_type::to_int_type(text_[served_++]);
+	}
+
+	pos_type
+	seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
+	{
+		if (off != 0 || dir != std::ios_base::cur)
+			return pos_type(off_type(-1));
+		return pos_type(off_type(served_ - (egptr() - gptr())));
+	}
+
+private:
+	std::string text_;
+	std::size_t piece_, served_ = 0;
+};
+
+} // namespace texts
+} // namespace
+
+#endif
