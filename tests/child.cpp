@@ -44,8 +44,9 @@ ends_with(const std::string &s, const std::string &end)
 
 } // namespace
 
+const bool windows_program = ends_with(program, ".exe");
 /* A Windows program ends its lines with CR LF. */
-const std::string nl = ends_with(program, ".exe") ? "\r\n" : "\n";
+const std::string nl = windows_program ? "\r\n" : "\n";
 const std::string prompt = "choisissez vos nombres" + nl;
 
 Child::Child(const std::vector<std::string> &args, Output output, Input input)
@@ -71,6 +72,19 @@ Child::start(const std::vector<std::string> &args, Output output,
 		throw std::runtime_error(std::strerror(errno));
 	if (input == Input::NonBlockingPipe)
 		fcntl(in[0], F_SETFL, O_NONBLOCK);
+	if (input == Input::Terminal) {	/* the terminal in place of the pipe */
+		int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+		if (master < 0 || grantpt(master) || unlockpt(master))
+			throw std::runtime_error(std::strerror(errno));
+		int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+		if (slave < 0)
+			throw std::runtime_error(std::strerror(errno));
+		close(in[0]);
+		close(in[1]);
+		in[0] = slave;
+		in[1] = master;
+		terminal_ = true;
+	}
 	if (output == Output::FullNonBlockingPipe) {
 		fcntl(out[1], F_SETFL, O_NONBLOCK);
 		const std::string dots(4096, '.');
@@ -81,7 +95,10 @@ Child::start(const std::vector<std::string> &args, Output output,
 
 	posix_spawn_file_actions_t fa;
 	posix_spawn_file_actions_init(&fa);
-	posix_spawn_file_actions_adddup2(&fa, file >= 0 ? file : in[0], 0);
+	if (input == Input::Closed)
+		posix_spawn_file_actions_addclose(&fa, 0);
+	else
+		posix_spawn_file_actions_adddup2(&fa, file >= 0 ? file : in[0], 0);
 	switch (output) {
 	case Output::Pipe:
 	case Output::FullNonBlockingPipe:
@@ -210,11 +227,16 @@ Child::finish()
 {
 	while (!pending_.empty() && step())
 		;
+	/* A terminal stays until the program has ended, as a user's does. */
+	if (in_ >= 0 && !terminal_) {
+		close(in_);
+		in_ = -1;
+	}
+	while (step())
+		;
 	if (in_ >= 0)
 		close(in_);
 	in_ = -1;
-	while (step())
-		;
 	if (hung_)
 		kill(pid_, SIGKILL);
 	if (filler_ > 0) {

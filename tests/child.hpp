@@ -13,13 +13,16 @@
 #include <string>
 #include <vector>
 
+/* A Windows program, run under Wine. */
+extern const bool windows_program;
 /* The program's end of line, and its first line. */
 extern const std::string nl;
 extern const std::string prompt;
 
 /* A pipe of the test's own, or one already set non-blocking by the test,
- * as a parent that shares its descriptors may leave it. */
-enum class Input { Pipe, NonBlockingPipe };
+ * as a parent that shares its descriptors may leave it, or a terminal
+ * (send() types on it: "\x04" is Ctrl+D), or no standard input at all. */
+enum class Input { Pipe, NonBlockingPipe, Terminal, Closed };
 /* FullNonBlockingPipe: non-blocking, and already full when the program
  * starts; finish() drains it and leaves the filler out of the output. */
 enum class Output { Pipe, DevFull, Closed, FullNonBlockingPipe };
@@ -51,7 +54,7 @@ private:
 	bool step();
 	pid_t pid_ = -1;
 	int in_ = -1, out_ = -1, err_ = -1;
-	bool hung_ = false;
+	bool hung_ = false, terminal_ = false;
 	std::size_t filler_ = 0;
 	std::string pending_, out_buf_, err_buf_;
 };

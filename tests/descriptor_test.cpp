@@ -74,6 +74,31 @@ const SharedFile shared_files[] = {
 INSTANTIATE_TEST_SUITE_P(Shared, File, testing::ValuesIn(shared_files),
     [](const testing::TestParamInfo<SharedFile> &info) { return info.param.name; });
 
+/* Input that cannot be read ends like an empty one: nan, no message. */
+void
+expect_no_input(Child &child)
+{
+	Finished r = child.finish();
+	EXPECT_EQ(r.out, prompt + "nan" + nl);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
+}
+
+TEST(UnreadableInput, DirectoryEndsTheInput)
+{
+	int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	Child child(fd);
+	expect_no_input(child);
+	close(fd);
+}
+
+TEST(UnreadableInput, ClosedEndsTheInput)
+{
+	Child child({}, Output::Pipe, Input::Closed);
+	expect_no_input(child);
+}
+
 /* Input sent in pieces, with a pause before each piece after the first. */
 struct Late {
 	const char *name;

@@ -31,6 +31,24 @@ TEST(Dialogue, MeanIsWrittenWhileInputIsStillOpen)
 	EXPECT_EQ(r.status, 0);
 }
 
+/*
+ * At a terminal, Ctrl+D after "0" hands the program what was typed, and
+ * a second Ctrl+D the end of input, which ends the read of the number
+ * however the reader asks for the next character.
+ */
+TEST(Dialogue, OneEndOfInputAtATerminal)
+{
+	if (windows_program)
+		GTEST_SKIP() << "a Windows console ends its input with Ctrl+Z";
+	Child child({}, Output::Pipe, Input::Terminal);
+	EXPECT_EQ(child.line(), prompt);
+	child.send("1 2 0\x04\x04");
+	EXPECT_EQ(child.line(), "1" + nl);
+	Finished r = child.finish();
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
+}
+
 TEST(Dialogue, ArgumentsAreIgnored)
 {
 	Finished r = run("1 2 4\n", {"7", "--help", "-", "fichier"});
