@@ -92,11 +92,10 @@ private:
 			if (n < 0 && errno == EINTR)
 				continue;
 #ifndef _WIN32
-			if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-				pollfd ready = {fd, POLLIN, 0};
-				poll(&ready, 1, -1);
+			pollfd ready = {fd, POLLIN, 0};
+			if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+			    (poll(&ready, 1, -1) >= 0 || errno == EINTR))
 				continue;
-			}
 #endif
 			ended_ = true;
 			return;

@@ -58,11 +58,10 @@ protected:
 			int n = _write(fd, p, static_cast<unsigned>(pptr() - p));
 #else
 			ssize_t n = write(fd, p, pptr() - p);
-			if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-				pollfd ready = {fd, POLLOUT, 0};
-				poll(&ready, 1, -1);
+			pollfd ready = {fd, POLLOUT, 0};
+			if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+			    (poll(&ready, 1, -1) >= 0 || errno == EINTR))
 				continue;
-			}
 #endif
 			if (n > 0)
 				p += n;
