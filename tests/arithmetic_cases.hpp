@@ -15,12 +15,12 @@
 #include <cstring>
 #include <random>
 
-namespace {
+namespace triples {
 
 using Triple = std::array<double, 3>;
 using Random = std::mt19937_64;
 
-std::uint64_t
+inline std::uint64_t
 bits_of(double d)
 {
 	std::uint64_t b;
@@ -28,7 +28,7 @@ bits_of(double d)
 	return b;
 }
 
-double
+inline double
 uniform_bits(Random &rng)
 {
 	for (;;) {
@@ -40,20 +40,20 @@ uniform_bits(Random &rng)
 	}
 }
 
-bool
+inline bool
 coin(Random &rng)
 {
 	return rng() & 1;
 }
 
-int
+inline int
 between(Random &rng, int lo, int hi)
 {
 	return lo + static_cast<int>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
 }
 
 /* A 53-bit significand, with top bit set, of a shape that stresses rounding. */
-std::uint64_t
+inline std::uint64_t
 significand(Random &rng)
 {
 	constexpr std::uint64_t one = std::uint64_t{1} << 52;
@@ -68,7 +68,7 @@ significand(Random &rng)
 }
 
 /* sig * 2^exp, signed at random; exp is kept where the result is finite. */
-double
+inline double
 make(Random &rng, std::uint64_t sig, int exp)
 {
 	if (exp > 1023 - 52)
@@ -78,21 +78,21 @@ make(Random &rng, std::uint64_t sig, int exp)
 }
 
 /* A double whose leading bit is 2^lead. */
-double
+inline double
 at(Random &rng, int lead)
 {
 	return make(rng, significand(rng), lead - 52);
 }
 
 /* Three doubles of any value. */
-Triple
+inline Triple
 random_doubles(Random &rng)
 {
 	return {uniform_bits(rng), uniform_bits(rng), uniform_bits(rng)};
 }
 
 /* Gaps from 0 to beyond 128 bits between the addends' leading bits. */
-Triple
+inline Triple
 exponent_gaps(Random &rng)
 {
 	int lead = between(rng, -900, 1000);
@@ -101,7 +101,7 @@ exponent_gaps(Random &rng)
 }
 
 /* The second addend nearly cancels the first; the third lands on what is left. */
-Triple
+inline Triple
 cancellation(Random &rng)
 {
 	double a = at(rng, between(rng, -900, 1000));
@@ -121,7 +121,7 @@ cancellation(Random &rng)
  * a + b needs 65 bits and ends in a 1: a tie at the 64th bit, broken or
  * not by a third number that may reach far below.
  */
-Triple
+inline Triple
 ties(Random &rng)
 {
 	int exp = between(rng, -900, 900);
@@ -145,7 +145,7 @@ ties(Random &rng)
  * their leading bit: where the last bit of the sum is all that breaks a
  * tie, or all that is left of a cancellation.
  */
-Triple
+inline Triple
 full_sums(Random &rng)
 {
 	int exp = between(rng, -900, 900);
@@ -163,7 +163,7 @@ full_sums(Random &rng)
  * Sums whose quotient by 3 is a midpoint between two doubles, give or take
  * a little: the x87 unit rounds twice there, to 64 bits and then to 53.
  */
-Triple
+inline Triple
 midpoints(Random &rng)
 {
 	double q = std::fabs(at(rng, between(rng, -1000, 1000)));
@@ -188,7 +188,7 @@ midpoints(Random &rng)
 }
 
 /* Means too small to be normal doubles, and sums that cancel down to them. */
-Triple
+inline Triple
 subnormals(Random &rng)
 {
 	auto tiny = [&] { return at(rng, between(rng, -1074, -1015)); };
@@ -199,7 +199,7 @@ subnormals(Random &rng)
 }
 
 /* The largest doubles, and those just below them. */
-Triple
+inline Triple
 largest(Random &rng)
 {
 	auto big = [&] {
@@ -213,7 +213,7 @@ largest(Random &rng)
 }
 
 /* Zeros of either sign, with each other and beside numbers that cancel. */
-Triple
+inline Triple
 signed_zeros(Random &rng)
 {
 	double x = at(rng, between(rng, -1074, 1023));
@@ -226,7 +226,7 @@ struct Family {
 	Triple (*make)(Random &);
 };
 
-const Family families[] = {
+inline const Family families[] = {
 	{"random doubles", random_doubles},
 	{"exponent gaps", exponent_gaps},
 	{"cancellation", cancellation},
@@ -238,6 +238,6 @@ const Family families[] = {
 	{"signed zeros", signed_zeros},
 };
 
-} // namespace
+} // namespace triples
 
 #endif

@@ -29,6 +29,8 @@ namespace {
 
 #if MOYENNE_HAVE_X87
 
+using namespace triples;
+
 bool
 operator==(extended::Number x, extended::Number y)
 {

@@ -36,6 +36,8 @@
 
 namespace {
 
+using namespace triples;
+
 #if MOYENNE_HAVE_X87 && defined(__GLIBCXX__)
 #define HAVE_REFERENCE 1
 #else

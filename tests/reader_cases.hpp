@@ -22,31 +22,30 @@
 #include <string>
 #include <utility>
 
-namespace {
 namespace texts {
 
 using Random = std::mt19937_64;
 
-int
+inline int
 between(Random &rng, int lo, int hi)
 {
 	return lo + static_cast<int>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
 }
 
-char
+inline char
 pick(Random &rng, const char *among)
 {
 	return among[rng() % std::strlen(among)];
 }
 
 /* A character that may or may not continue a number. */
-char
+inline char
 after(Random &rng)
 {
 	return pick(rng, " \n0123456789.+-eExXpPiInN,;");
 }
 
-std::string
+inline std::string
 digits(Random &rng, int n)
 {
 	/* Runs of 0 and 9 carry and borrow; random digits do the rest. */
@@ -60,7 +59,7 @@ digits(Random &rng, int n)
 
 /* Signs, leading zeros, points and exponents in any order that parses,
  * and some that do not. */
-std::string
+inline std::string
 shapes(Random &rng)
 {
 	std::string s;
@@ -88,7 +87,7 @@ shapes(Random &rng)
  * notation.  The doubles come from the whole range, the subnormals and the
  * largest among them.
  */
-std::string
+inline std::string
 midpoints(Random &rng)
 {
 	int field;
@@ -141,7 +140,7 @@ midpoints(Random &rng)
 
 /* Runs of leading zeros, of digits beyond those that are kept, and of
  * exponent digits. */
-std::string
+inline std::string
 long_runs(Random &rng)
 {
 	std::string s = rng() % 2 ? "-" : "";
@@ -164,7 +163,7 @@ long_runs(Random &rng)
 }
 
 /* A short number, then every byte value in turn. */
-std::string
+inline std::string
 bytes(Random &rng)
 {
 	static unsigned next = 0;
@@ -175,7 +174,7 @@ bytes(Random &rng)
 }
 
 /* Pieces that start a number and do not end it. */
-std::string
+inline std::string
 pieces(Random &rng)
 {
 	const char *starts[] = {"", "+", "-", ".", "-.", "+.", "1e", "1E+",
@@ -191,7 +190,7 @@ struct Family {
 	std::string (*make)(Random &);
 };
 
-const Family families[] = {
+inline const Family families[] = {
 	{"shapes", shapes},
 	{"midpoints", midpoints},
 	{"long runs", long_runs},
@@ -246,6 +245,5 @@ private:
 };
 
 } // namespace texts
-} // namespace
 
 #endif
