@@ -3,10 +3,10 @@
  * startup runs input programs: startup RUNS INPUT PROGRAM...
  *
  * A PROGRAM may hold arguments after its name, separated by spaces
- * ("node moyenne.cjs").  Runs each program RUNS times, taking turns so that the machine's noise
- * falls on all of them alike, with INPUT as standard input and standard
- * output to /dev/null, and prints the median wall time of each in
- * microseconds, one line per program.
+ * ("node moyenne.cjs").  Runs each program RUNS times, taking turns so
+ * that the machine's noise falls on all of them alike, with INPUT as
+ * standard input and standard output to /dev/null, and prints the median
+ * wall time of each in microseconds, one line per program.
  */
 #include <fcntl.h>
 #include <spawn.h>

@@ -14,15 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cfloat>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
-#include <random>
 #include <string>
 
 namespace {

@@ -25,7 +25,6 @@
 #include "reader_cases.hpp"
 #include "x87.hpp"
 
-#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

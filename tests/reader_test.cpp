@@ -16,14 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
-#include <random>
 #include <string>
-#include <utility>
 
 namespace {
 
