@@ -5,9 +5,12 @@
  * to be trusted with it (MinGW's misreads a long number whose exponent
  * makes up for its length) and no x87 unit can round it twice.
  *
- * A Decimal keeps 800 significant digits, and a digit 1 below them stands
- * for any non-zero digit dropped.  No midpoint between two doubles has
- * more than 767 significant digits, so that digit moves the value off a
+ * A Decimal is told the digits of a number as they come, and keeps what
+ * decides its double, in constant memory whatever the number's length:
+ * the first 800 significant digits, and whether any digit dropped after
+ * them was not 0.  No midpoint between two doubles has more than 767
+ * significant digits, so a digit 1 just below the kept ones, which stands
+ * for the dropped ones when one of them was not 0, moves the value off a
  * midpoint to the side where the dropped digits put it, and the rounding
  * is that of the whole number.
  */
@@ -19,15 +22,52 @@
 
 namespace conversion {
 
-constexpr int max_digits = 800;
+/* As many as fit in 64 bits, taken as an integer on a short path. */
+constexpr int leading_digits = 19;
 
 /* sign, digits * 10^exp, with no leading zero among the digits. */
 struct Decimal {
+	static constexpr int max_digits = 800;
+
 	bool negative = false;
 	int count = 0;
-	unsigned char digits[max_digits + 1];
+	unsigned char digits[max_digits];
 	std::int64_t exp = 0;
-	std::uint64_t leading = 0;	/* the first 19 digits, as a number */
+	std::uint64_t leading = 0;	/* the first leading_digits, as a number */
+	bool dropped_nonzero = false;
+
+	bool full() const { return count == max_digits; }
+
+	/*
+	 * Leading zeros, which only scale the number after the point.  The
+	 * exponent counts characters, which no input is long enough to make
+	 * overflow.
+	 */
+	void
+	zeros(std::int64_t n, bool after_point)
+	{
+		if (after_point)
+			exp -= n;
+	}
+
+	/* The next significant digit, while not full(). */
+	void
+	keep(int digit, bool after_point)
+	{
+		if (count < leading_digits)
+			leading = leading * 10 + static_cast<unsigned>(digit);
+		digits[count++] = static_cast<unsigned char>(digit);
+		exp -= after_point;
+	}
+
+	/* n digits after the kept ones, one of them not 0 when nonzero. */
+	void
+	drop(std::int64_t n, bool nonzero, bool after_point)
+	{
+		if (!after_point)
+			exp += n;
+		dropped_nonzero |= nonzero;
+	}
 };
 
 /* A natural number in 32-bit limbs, least significant first. */
@@ -164,16 +204,20 @@ inline bool
 to_double(const Decimal &d, double &out)
 {
 	std::uint64_t bits = std::uint64_t{d.negative} << 63;
+	/* The digit 1 that stands for the dropped ones, below the kept. */
+	int count = d.count + d.dropped_nonzero;
+	std::int64_t exp64 = d.exp - d.dropped_nonzero;
+	auto digit = [&](int i) { return i < d.count ? d.digits[i] : 1; };
 	/* d lies in [10^(magnitude - 1), 10^magnitude). */
-	std::int64_t magnitude = d.count + d.exp;
-	if (d.count == 0 || magnitude < -323) {
+	std::int64_t magnitude = count + exp64;
+	if (count == 0 || magnitude < -323) {
 		/* below 10^-324, under half the smallest subnormal */
 		std::memcpy(&out, &bits, sizeof out);
 		return true;
 	}
 	if (magnitude > 309)
 		return false;
-	int exp = static_cast<int>(d.exp);	/* from -1124 to 309 */
+	int exp = static_cast<int>(exp64);	/* from -1124 to 309 */
 
 	/* q * 2^b, q of 54 or 55 bits, the lowest a rounding bit; sticky
 	 * when anything below q is not zero. */
@@ -185,7 +229,7 @@ to_double(const Decimal &d, double &out)
 	std::uint64_t q;
 	bool sticky = false;
 	int b;
-	if (d.count <= 19 && exp >= 0 && exp <= 19 &&
+	if (count <= leading_digits && exp >= 0 && exp < 20 &&
 	    d.leading <= UINT64_MAX / pow10[exp]) {
 		/* An integer of 64 bits: most of what people type. */
 		std::uint64_t n = d.leading * pow10[exp];
@@ -202,10 +246,10 @@ to_double(const Decimal &d, double &out)
 		Big num, den;
 		den.limb[0] = 1;
 		den.size = 1;
-		for (int i = 0; i < d.count; i += 9) {
+		for (int i = 0; i < count; i += 9) {
 			std::uint32_t chunk = 0, scale = 1;
-			for (int j = i; j < d.count && j < i + 9; j++) {
-				chunk = chunk * 10 + d.digits[j];
+			for (int j = i; j < count && j < i + 9; j++) {
+				chunk = chunk * 10 + digit(j);
 				scale *= 10;
 			}
 			mul_add(num, scale, chunk);

@@ -219,12 +219,26 @@ to_double(Number x)
 /* ((first + second) + third) / 3, for finite doubles: reader::decimal
  * reads nothing else, neither inf nor nan. */
 inline double
-mean(double first, double second, double third)
+emulated_mean(double first, double second, double third)
 {
 	Number sum = from_double(first);
 	for (double next : {second, third})	/* one copy of add */
 		sum = add(sum, from_double(next));
 	return to_double(divide_by_3(sum));
+}
+
+/* The mean by the x87 unit where long double is its format, else by the
+ * emulation. */
+inline double
+mean(double first, double second, double third)
+{
+	if constexpr (in_hardware) {
+		long double sum = (static_cast<long double>(first) + second) +
+		    third;
+		return static_cast<double>(sum / 3.0);
+	} else {
+		return emulated_mean(first, second, third);
+	}
 }
 
 } // namespace extended

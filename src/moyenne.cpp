@@ -6,9 +6,8 @@
 #include <iostream>
 #include <limits>
 
+#include "buffers.hpp"
 #include "extended.hpp"
-#include "input.hpp"
-#include "output.hpp"
 #include "reader.hpp"
 
 int
@@ -23,8 +22,8 @@ main()
 	 * before the first read.  Static, as 64 KiB is more than some stacks
 	 * hold (WebAssembly's).
 	 */
-	static input::Buffer in(std::cin);
-	static output::Buffer out(std::cout);
+	static buffers::Input in(std::cin);
+	static buffers::Output out(std::cout, 1), err(std::cerr, 2);
 
 	std::cout << "choisissez vos nombres" << std::endl;
 	/*
@@ -44,24 +43,14 @@ main()
 	 * After a failed read the variables hold nothing the user typed;
 	 * print nan rather than a mean that looks real.  End of input right
 	 * after the third number sets only eofbit, which is still a success.
+	 * The sum of three doubles can lie beyond the range of a double, and
+	 * the low bits that a double would drop can change the digits
+	 * printed: the sum and the quotient are kept in the x87 extended
+	 * format.
 	 */
 	double mean = std::numeric_limits<double>::quiet_NaN();
-	if (!std::cin.fail()) {
-		/*
-		 * The sum of three doubles can lie beyond the range of a
-		 * double, and the low bits that a double would drop can
-		 * change the digits printed: the sum and the quotient are
-		 * kept in the x87 extended format, emulated where long
-		 * double is another format.
-		 */
-		if constexpr (extended::in_hardware) {
-			long double sum = (static_cast<long double>(first) +
-			    second) + third;
-			mean = static_cast<double>(sum / 3.0);
-		} else {
-			mean = extended::mean(first, second, third);
-		}
-	}
+	if (!std::cin.fail())
+		mean = extended::mean(first, second, third);
 
 	/*
 	 * No manipulators: the default six significant digits in general
@@ -69,10 +58,12 @@ main()
 	 */
 	std::cout << mean << std::endl;
 
-	/* A mean that was never written must not end in success. */
+	/*
+	 * A mean that was never written must not end in success.  The
+	 * message is one write: std::cerr flushes after each output.
+	 */
 	if (!std::cout) {
-		std::cerr << "moyenne: erreur d'ecriture sur la sortie standard"
-		    << std::endl;
+		std::cerr << "moyenne: erreur d'ecriture sur la sortie standard\n";
 		return 1;
 	}
 	return 0;

@@ -15,9 +15,9 @@
  * a subnormal or a zero of its sign.  eofbit is set when the input ended
  * the number.  That is what libstdc++ does in the classic locale.
  *
- * Memory stays constant whatever the length: the digits beyond those that
- * a conversion::Decimal keeps are counted, and whether one of them was not
- * 0 is all that is kept of them.
+ * The digits go to a conversion::Decimal as they come, which keeps what
+ * decides the value in constant memory; long runs of digits are taken
+ * straight from the stream buffer.
  */
 #ifndef MOYENNE_READER_HPP
 #define MOYENNE_READER_HPP
@@ -46,10 +46,10 @@ decimal(double &value)
  * several times faster than with a call for each character.  Its members
  * are protected; a pointer to them formed here works on any buffer.
  */
-struct Area : std::streambuf {
-	static char *next(std::streambuf &sb) { return (sb.*&Area::gptr)(); }
-	static char *end(std::streambuf &sb) { return (sb.*&Area::egptr)(); }
-	static void take(std::streambuf &sb, int n) { (sb.*&Area::gbump)(n); }
+struct GetArea : std::streambuf {
+	static char *next(std::streambuf &sb) { return (sb.*&GetArea::gptr)(); }
+	static char *end(std::streambuf &sb) { return (sb.*&GetArea::egptr)(); }
+	static void take(std::streambuf &sb, int n) { (sb.*&GetArea::gbump)(n); }
 };
 
 /* A run of digits: how long it was, and whether one was not 0. */
@@ -58,33 +58,44 @@ struct Run {
 	bool nonzero;
 };
 
-/* Takes the run of digits that follows, of zeros only with zeros_only. */
+/* Takes the run of digits from '0' to last that follows. */
 inline Run
-run(std::streambuf &sb, bool zeros_only)
+take_run(std::streambuf &sb, char last)
 {
-	const char top = zeros_only ? '0' : '9';
 	Run r{0, false};
 	for (;;) {
-		char *p = Area::next(sb), *end = Area::end(sb), *q = p;
+		char *p = GetArea::next(sb), *end = GetArea::end(sb), *q = p;
 		if (end - p > INT_MAX)
 			end = p + INT_MAX;
 		unsigned char others = 0;
-		for (; q < end && *q >= '0' && *q <= top; q++)
+		for (; q < end && *q >= '0' && *q <= last; q++)
 			others |= *q ^ '0';
-		Area::take(sb, static_cast<int>(q - p));
+		GetArea::take(sb, static_cast<int>(q - p));
 		r.length += q - p;
 		r.nonzero |= others != 0;
 		if (q < end)
 			return r;
 		std::streambuf::int_type c = sb.sgetc();	/* refills */
-		if (c < '0' || c > top)
+		if (c < '0' || c > last)
 			return r;
-		if (Area::next(sb) == Area::end(sb)) {	/* an unbuffered one */
+		if (GetArea::next(sb) == GetArea::end(sb)) {	/* unbuffered */
 			sb.sbumpc();
 			r.length++;
 			r.nonzero |= c != '0';
 		}
 	}
+}
+
+inline std::int64_t
+take_zeros(std::streambuf &sb)
+{
+	return take_run(sb, '0').length;
+}
+
+inline Run
+take_digits(std::streambuf &sb)
+{
+	return take_run(sb, '9');
 }
 
 /* Reads the text of a number from sb; false when it is not a whole one. */
@@ -98,29 +109,18 @@ scan(std::streambuf &sb, conversion::Decimal &d, bool &at_end)
 		c = sb.snextc();
 	}
 
-	/*
-	 * exp counts characters, which no input is long enough to make
-	 * overflow; the written exponent saturates instead.
-	 */
-	bool digit = false, point = false, sticky = false;
+	bool digit = false, point = false;
 	for (;; c = sb.sgetc()) {
 		if (c >= '0' && c <= '9') {
 			digit = true;
 			if (d.count == 0 && c == '0') {
-				std::int64_t zeros = run(sb, true).length;
-				if (point)
-					d.exp -= zeros;
-			} else if (d.count < conversion::max_digits) {
-				if (d.count < 19)
-					d.leading = d.leading * 10 + (c - '0');
-				d.digits[d.count++] = static_cast<unsigned char>(c - '0');
-				d.exp -= point;
+				d.zeros(take_zeros(sb), point);
+			} else if (!d.full()) {
+				d.keep(c - '0', point);
 				sb.sbumpc();
 			} else {
-				Run dropped = run(sb, false);
-				sticky |= dropped.nonzero;
-				if (!point)
-					d.exp += dropped.length;
+				Run dropped = take_digits(sb);
+				d.drop(dropped.length, dropped.nonzero, point);
 			}
 		} else if (c == '.' && !point) {
 			point = true;
@@ -129,11 +129,8 @@ scan(std::streambuf &sb, conversion::Decimal &d, bool &at_end)
 			break;
 		}
 	}
-	if (sticky) {
-		d.digits[d.count++] = 1;
-		d.exp--;
-	}
 
+	/* The written exponent saturates, so that no number can overflow. */
 	bool whole = digit;
 	if (digit && (c == 'e' || c == 'E')) {
 		c = sb.snextc();
@@ -145,10 +142,11 @@ scan(std::streambuf &sb, conversion::Decimal &d, bool &at_end)
 		constexpr std::int64_t saturated = 100000000000000000;
 		std::int64_t written = 0;
 		whole = c >= '0' && c <= '9';
-		for (; c >= '0' && c <= '9' && written < saturated; c = sb.snextc())
+		for (; c >= '0' && c <= '9' && written < saturated;
+		    c = sb.snextc())
 			written = written * 10 + (c - '0');
 		if (written >= saturated) {
-			run(sb, false);
+			take_digits(sb);
 			c = sb.sgetc();
 		}
 		d.exp += negative ? -written : written;

@@ -75,7 +75,7 @@ TEST(Arithmetic, SameMeanAsTheX87UnitBitForBit)
 		else if (!(soft_quotient == decompose(quotient)))
 			stage = "the quotient";
 		else if (bits_of(got) != bits_of(want) ||
-		    bits_of(extended::mean(t[0], t[1], t[2])) != bits_of(want))
+		    bits_of(extended::emulated_mean(t[0], t[1], t[2])) != bits_of(want))
 			stage = "the mean";
 		if (stage && mismatches[i % nfamilies]++ < 3)
 			ADD_FAILURE() << f.name << ": " << hex(t[0]) << " "

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+/*
+ * The system calls on the standard descriptors, as a Unix tool makes them.
+ *
+ * - A descriptor that a parent left non-blocking is waited on in poll when
+ *   no input is there yet or a pipe is full, rather than taken for an
+ *   error.  Its flags are never changed: the parent shares them.
+ * - An interrupted call is made again; a short write is continued.
+ * - What was read ahead and not taken is given back to a seekable file by
+ *   moving its offset back, as C's fflush does for an input stream.
+ *
+ * Windows has no poll, and no clean wait on a pipe that a parent set to
+ * PIPE_NOWAIT: there, such a pipe ends the input or fails the write.
+ */
+#ifndef MOYENNE_DESCRIPTOR_HPP
+#define MOYENNE_DESCRIPTOR_HPP
+
+#include <cerrno>
+#include <cstddef>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace descriptor {
+
+#ifdef _WIN32
+
+/*
+ * Bytes as they are, not through text mode, so that an offset counts what
+ * the program took.  The mode is this process's own, not the handle's.
+ */
+inline void
+binary(int fd)
+{
+	_setmode(fd, _O_BINARY);
+}
+
+/*
+ * Up to Windows 7, a console read is served from a 64 KB heap that the
+ * process shares: a read as large as that can fail there.
+ */
+inline std::size_t
+read_size(int fd, std::size_t size)
+{
+	return _isatty(fd) && size > 4096 ? 4096 : size;
+}
+
+inline long
+read_once(int fd, char *p, std::size_t n)
+{
+	return _read(fd, p, static_cast<unsigned>(read_size(fd, n)));
+}
+
+inline long
+write_once(int fd, const char *p, std::size_t n)
+{
+	return _write(fd, p, static_cast<unsigned>(n));
+}
+
+inline bool
+wait(int, bool)
+{
+	return false;
+}
+
+/* Seeking a pipe or a console is not refused on every Windows. */
+inline bool
+seek_back(int fd, long long n)
+{
+	struct _stat64 st;
+	return _fstat64(fd, &st) == 0 && (st.st_mode & _S_IFREG) &&
+	    _lseeki64(fd, -n, SEEK_CUR) != -1;
+}
+
+#else
+
+inline void
+binary(int)
+{
+}
+
+inline long
+read_once(int fd, char *p, std::size_t n)
+{
+	return read(fd, p, n);
+}
+
+inline long
+write_once(int fd, const char *p, std::size_t n)
+{
+	return write(fd, p, n);
+}
+
+/* After EAGAIN: true once the descriptor is ready, or poll was cut short. */
+inline bool
+wait(int fd, bool output)
+{
+	pollfd ready = {fd, static_cast<short>(output ? POLLOUT : POLLIN), 0};
+	return poll(&ready, 1, -1) >= 0 || errno == EINTR;
+}
+
+/* lseek refuses what cannot seek. */
+inline bool
+seek_back(int fd, long long n)
+{
+	return lseek(fd, -n, SEEK_CUR) != -1;
+}
+
+#endif
+
+/* Whether a call that failed is to be made again. */
+inline bool
+again(int fd, bool output)
+{
+	return errno == EINTR ||
+	    ((errno == EAGAIN || errno == EWOULDBLOCK) && wait(fd, output));
+}
+
+/* Reads what is there, up to n bytes, once there is some; 0 at the end
+ * of input or on an error. */
+inline std::size_t
+read_some(int fd, char *p, std::size_t n)
+{
+	for (;;) {
+		long got = read_once(fd, p, n);
+		if (got > 0)
+			return static_cast<std::size_t>(got);
+		if (got == 0 || !again(fd, false))
+			return 0;
+	}
+}
+
+/* Writes all n bytes; false when that cannot be done. */
+inline bool
+write_all(int fd, const char *p, std::size_t n)
+{
+	while (n > 0) {
+		long put = write_once(fd, p, n);
+		if (put > 0) {
+			p += put;
+			n -= static_cast<std::size_t>(put);
+		} else if (put == 0 || !again(fd, true)) {
+			return false;
+		}
+	}
+	return true;
+}
+
+/* Moves the offset of a seekable file back by n bytes. */
+inline bool
+give_back(int fd, long long n)
+{
+	return n > 0 && seek_back(fd, n);
+}
+
+} // namespace descriptor
+
+#endif
