@@ -14,6 +14,13 @@
 // standard error is its own.  The warning is printed by this listener.
 process.removeAllListeners('warning');
 
+// SIGUSR1 would start Node's debugger on a local port.  A listener put on
+// and taken off again leaves the signal its default action, which ends
+// the process as it ends a native program.
+const none = () => {};
+process.on('SIGUSR1', none);
+process.removeListener('SIGUSR1', none);
+
 const fs = require('node:fs');
 const path = require('node:path');
 const { WASI } = require('node:wasi');

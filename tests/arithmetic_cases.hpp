@@ -2,23 +2,22 @@
 /*
  * The triples of doubles that the emulated extended format is checked on:
  * random doubles over the whole range and families made to reach each
- * rounding path.  The same seed gives the same cases on every platform,
- * so that a run here and a run on another machine can be compared.
+ * rounding path.
  */
 #ifndef MOYENNE_ARITHMETIC_CASES_HPP
 #define MOYENNE_ARITHMETIC_CASES_HPP
+
+#include "random.hpp"
 
 #include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <random>
 
 namespace triples {
 
 using Triple = std::array<double, 3>;
-using Random = std::mt19937_64;
 
 inline std::uint64_t
 bits_of(double d)
@@ -44,12 +43,6 @@ inline bool
 coin(Random &rng)
 {
 	return rng() & 1;
-}
-
-inline int
-between(Random &rng, int lo, int hi)
-{
-	return lo + static_cast<int>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
 }
 
 /* A 53-bit significand, with top bit set, of a shape that stresses rounding. */

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -31,13 +30,6 @@ operator==(extended::Number x, extended::Number y)
 	return x.negative == y.negative && x.exp == y.exp && x.sig == y.sig;
 }
 
-long long
-case_count()
-{
-	const char *s = std::getenv("MOYENNE_ARITHMETIC_CASES");
-	return s ? std::atoll(s) : 1000000;
-}
-
 std::string
 hex(double d)
 {
@@ -49,8 +41,9 @@ hex(double d)
 TEST(Arithmetic, SameMeanAsTheX87UnitBitForBit)
 {
 	constexpr int nfamilies = sizeof families / sizeof families[0];
-	Random rng(20261220);
-	long long cases = case_count(), mismatches[nfamilies] = {};
+	Random rng(seed);
+	long long cases = case_count("MOYENNE_ARITHMETIC_CASES", 1000000);
+	long long mismatches[nfamilies] = {};
 	for (long long i = 0; i < cases; i++) {
 		const Family &f = families[i % nfamilies];
 		Triple t = f.make(rng);

@@ -49,22 +49,48 @@ const bool windows_program = ends_with(program, ".exe");
 const std::string nl = windows_program ? "\r\n" : "\n";
 const std::string prompt = "choisissez vos nombres" + nl;
 
-Child::Child(const std::vector<std::string> &args, Output output, Input input)
+void
+expect_success(const Finished &r, const std::string &out)
 {
-	start(args, output, input, -1);
+	EXPECT_EQ(r.out, out);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
 }
 
-Child::Child(int file)
+Child::Child(const std::vector<std::string> &args, Output output, Input input,
+    Output error)
 {
-	start({}, Output::Pipe, Input::Pipe, file);
+	start(args, output, input, error, -1);
+}
+
+Child::Child(int file) : Child(file, Output::Pipe, Output::Pipe)
+{
+}
+
+Child::Child(int file, Output output, Output error)
+{
+	start({}, output, Input::Pipe, error, file);
+}
+
+/* Makes a pipe non-blocking and fills it: how many bytes it took. */
+static std::size_t
+fill(int fd)
+{
+	fcntl(fd, F_SETFL, O_NONBLOCK);
+	const std::string dots(4096, '.');
+	std::size_t filled = 0;
+	for (std::size_t size : {dots.size(), std::size_t{1}})
+		for (ssize_t n; (n = write(fd, dots.data(), size)) > 0;)
+			filled += n;
+	return filled;
 }
 
 void
 Child::start(const std::vector<std::string> &args, Output output,
-    Input input, int file)
+    Input input, Output error, int file)
 {
 	/* A program that stops reading early must not kill the test. */
-	signal(SIGPIPE, SIG_IGN);
+	::signal(SIGPIPE, SIG_IGN);
 
 	int in[2], out[2], err[2];
 	if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) ||
@@ -85,13 +111,10 @@ Child::start(const std::vector<std::string> &args, Output output,
 		in[1] = master;
 		terminal_ = true;
 	}
-	if (output == Output::FullNonBlockingPipe) {
-		fcntl(out[1], F_SETFL, O_NONBLOCK);
-		const std::string dots(4096, '.');
-		for (std::size_t size : {dots.size(), std::size_t{1}})
-			for (ssize_t n; (n = write(out[1], dots.data(), size)) > 0;)
-				filler_ += n;
-	}
+	if (output == Output::FullNonBlockingPipe)
+		filler_[0] = fill(out[1]);
+	if (error == Output::FullNonBlockingPipe)
+		filler_[1] = fill(err[1]);
 
 	posix_spawn_file_actions_t fa;
 	posix_spawn_file_actions_init(&fa);
@@ -154,6 +177,12 @@ Child::~Child()
 		kill(pid_, SIGKILL);
 		waitpid(pid_, nullptr, 0);
 	}
+}
+
+void
+Child::signal(int number)
+{
+	kill(pid_, number);
 }
 
 void
@@ -239,10 +268,12 @@ Child::finish()
 	in_ = -1;
 	if (hung_)
 		kill(pid_, SIGKILL);
-	if (filler_ > 0) {
-		EXPECT_EQ(out_buf_.substr(0, filler_), std::string(filler_, '.'))
-		    << "the output pipe did not keep its filler";
-		out_buf_.erase(0, filler_);
+	std::string *bufs[] = {&out_buf_, &err_buf_};
+	for (int i = 0; i < 2; i++) {
+		std::string &buf = *bufs[i];
+		EXPECT_EQ(buf.substr(0, filler_[i]), std::string(filler_[i], '.'))
+		    << "the pipe did not keep its filler";
+		buf.erase(0, filler_[i]);
 	}
 	Finished r{std::exchange(out_buf_, ""), std::exchange(err_buf_, ""), -1};
 	int status;
@@ -269,9 +300,9 @@ wait_a_while()
 
 Finished
 run(const std::string &input, const std::vector<std::string> &args,
-    Output output)
+    Output output, Output error)
 {
-	Child child(args, output);
+	Child child(args, output, Input::Pipe, error);
 	child.send(input);
 	return child.finish();
 }

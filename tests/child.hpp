@@ -32,17 +32,25 @@ struct Finished {
 	int status;
 };
 
+/* What a run that went well leaves: out on standard output, nothing on
+ * standard error, and the status 0. */
+void expect_success(const Finished &r, const std::string &out);
+
 class Child {
 public:
 	explicit Child(const std::vector<std::string> &args = {},
-	    Output output = Output::Pipe, Input input = Input::Pipe);
+	    Output output = Output::Pipe, Input input = Input::Pipe,
+	    Output error = Output::Pipe);
 	/* Standard input is file, an open descriptor that the child shares. */
 	explicit Child(int file);
+	Child(int file, Output output, Output error);
 	~Child();
 	Child(const Child &) = delete;
 	Child &operator=(const Child &) = delete;
 
 	void send(const std::string &text);
+	/* Sends the program, or its launcher, a signal. */
+	void signal(int number);
 	/* The next line of standard output, newline included. */
 	std::string line();
 	/* Ends the input, reads both outputs to their end, reaps the child. */
@@ -50,12 +58,12 @@ public:
 
 private:
 	void start(const std::vector<std::string> &args, Output output,
-	    Input input, int file);
+	    Input input, Output error, int file);
 	bool step();
 	pid_t pid_ = -1;
 	int in_ = -1, out_ = -1, err_ = -1;
 	bool hung_ = false, terminal_ = false;
-	std::size_t filler_ = 0;
+	std::size_t filler_[2] = {};
 	std::string pending_, out_buf_, err_buf_;
 };
 
@@ -68,6 +76,7 @@ void wait_a_while();
 
 /* Runs the program on the whole of input. */
 Finished run(const std::string &input,
-    const std::vector<std::string> &args = {}, Output output = Output::Pipe);
+    const std::vector<std::string> &args = {}, Output output = Output::Pipe,
+    Output error = Output::Pipe);
 
 #endif

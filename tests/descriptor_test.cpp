@@ -38,15 +38,26 @@ PrintTo(const SharedFile &c, std::ostream *os)
 
 class File : public testing::TestWithParam<SharedFile> {};
 
-TEST_P(File, EachRunTakesWhatItReads)
+/* A file of the test's own, holding text, read from its start. */
+std::FILE *
+holding(const std::string &text)
 {
 	std::FILE *f = std::tmpfile();
-	ASSERT_NE(f, nullptr);
+	if (f == nullptr)
+		return f;
 	int fd = fileno(f);
 	fcntl(fd, F_SETFD, FD_CLOEXEC);
-	const std::string &text = GetParam().text;
-	ASSERT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
+	if (write(fd, text.data(), text.size()) != ssize_t(text.size()))
+		ADD_FAILURE() << "cannot write the test's file";
 	lseek(fd, 0, SEEK_SET);
+	return f;
+}
+
+TEST_P(File, EachRunTakesWhatItReads)
+{
+	std::FILE *f = holding(GetParam().text);
+	ASSERT_NE(f, nullptr);
+	int fd = fileno(f);
 	int i = 0;
 	for (const After &want : GetParam().runs) {
 		Finished r = Child(fd).finish();
@@ -78,10 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Shared, File, testing::ValuesIn(shared_files),
 void
 expect_no_input(Child &child)
 {
-	Finished r = child.finish();
-	EXPECT_EQ(r.out, prompt + "nan" + nl);
-	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.status, 0);
+	expect_success(child.finish(), prompt + "nan" + nl);
 }
 
 TEST(UnreadableInput, DirectoryEndsTheInput)
@@ -124,10 +132,7 @@ TEST_P(NonBlockingInput, IsWaitedFor)
 		first = false;
 		child.send(piece);
 	}
-	Finished r = child.finish();
-	EXPECT_EQ(r.out, prompt + GetParam().mean + nl);
-	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.status, 0);
+	expect_success(child.finish(), prompt + GetParam().mean + nl);
 }
 
 const Late late_inputs[] = {
@@ -146,10 +151,25 @@ TEST(NonBlockingOutput, FullPipeIsWaitedFor)
 	Child child({}, Output::FullNonBlockingPipe);
 	wait_a_while();
 	child.send("1 2 4\n");
+	expect_success(child.finish(), prompt + "2.33333" + nl);
+}
+
+/*
+ * Standard output cannot be written, and the one message waits for a
+ * standard error that is full when it comes: the input is all in a file,
+ * so that the program gets there before the test drains the pipe.
+ */
+TEST(NonBlockingOutput, FullStandardErrorIsWaitedFor)
+{
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(fileno(f), Output::DevFull, Output::FullNonBlockingPipe);
+	wait_a_while();
 	Finished r = child.finish();
-	EXPECT_EQ(r.out, prompt + "2.33333" + nl);
-	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err,
+	    "moyenne: erreur d'ecriture sur la sortie standard" + nl);
+	EXPECT_EQ(r.status, 1);
+	std::fclose(f);
 }
 
 } // namespace

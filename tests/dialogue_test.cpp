@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 TEST(Dialogue, PromptIsShownBeforeAnyInput)
@@ -25,10 +27,7 @@ TEST(Dialogue, MeanIsWrittenWhileInputIsStillOpen)
 	EXPECT_EQ(child.line(), prompt);
 	child.send("1\n2\n4\n");
 	EXPECT_EQ(child.line(), "2.33333" + nl);
-	Finished r = child.finish();
-	EXPECT_EQ(r.out, "");
-	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.status, 0);
+	expect_success(child.finish(), "");
 }
 
 /*
@@ -49,12 +48,27 @@ TEST(Dialogue, OneEndOfInputAtATerminal)
 	EXPECT_EQ(r.status, 0);
 }
 
+/*
+ * SIGUSR1 ends the program as its default action does, and nothing of a
+ * launcher's answers it: Node.js would start a debugger on a local port.
+ */
+TEST(Dialogue, UserSignalEndsTheProgram)
+{
+	if (windows_program)
+		GTEST_SKIP() << "Wine takes SIGUSR1 for its own use";
+	Child child;
+	EXPECT_EQ(child.line(), prompt);
+	child.signal(SIGUSR1);
+	Finished r = child.finish();
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 128 + SIGUSR1);
+}
+
 TEST(Dialogue, ArgumentsAreIgnored)
 {
-	Finished r = run("1 2 4\n", {"7", "--help", "-", "fichier"});
-	EXPECT_EQ(r.out, prompt + "2.33333" + nl);
-	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.status, 0);
+	expect_success(run("1 2 4\n", {"7", "--help", "-", "fichier"}),
+	    prompt + "2.33333" + nl);
 }
 
 class UnwritableOutput : public testing::TestWithParam<Output> {};

@@ -23,6 +23,7 @@
 #include "extended.hpp"
 #include "outcome.hpp"
 #include "reader_cases.hpp"
+#include "trickle.hpp"
 #include "x87.hpp"
 
 #include <cstdint>
@@ -95,7 +96,7 @@ std::string
 reading(const std::string &text, int piece, bool reference)
 {
 	std::istringstream whole(text);
-	texts::Trickle trickle(text, piece < 0 ? 1 : piece);
+	Trickle trickle(text, piece < 0 ? 1 : piece);
 	std::istream through(&trickle);
 	std::istream &in = piece < 0 ? static_cast<std::istream &>(whole) : through;
 	Outcome o = reference ? standard_read(in) : our_read(in);
@@ -158,13 +159,13 @@ main(int argc, char **argv)
 		return 2;
 	}
 
-	Random rng(20261220);
+	Random rng(seed);
 	constexpr int narithmetic = sizeof families / sizeof families[0];
 	report("arithmetic", cases, show, [&](long long i) {
 		return arithmetic(families[i % narithmetic].make(rng), reference);
 	});
 
-	texts::Random text_rng(20261220);
+	Random text_rng(seed);
 	constexpr int ntexts = sizeof texts::families / sizeof texts::families[0];
 	constexpr int npieces = sizeof pieces / sizeof pieces[0];
 	report("read", cases, show, [&](long long i) {

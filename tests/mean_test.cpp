@@ -26,10 +26,7 @@ namespace {
 void
 expect_mean(const std::string &input, const std::string &mean)
 {
-	Finished r = run(input);
-	EXPECT_EQ(r.out, prompt + mean + nl);
-	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.status, 0);
+	expect_success(run(input), prompt + mean + nl);
 }
 
 class Mean : public testing::TestWithParam<Case> {};

@@ -3,34 +3,21 @@
  * The texts that the reader is checked on: random shapes of numbers,
  * values around the midpoints between doubles (at the subnormal and the
  * overflow boundaries among them), long runs of digits, every byte after
- * a number, and pieces of numbers; and a stream buffer that hands them out
- * a few characters at a time.  The same seed gives the same texts on every
- * platform, so that a run here and a run on another machine can be
- * compared.
+ * a number, and pieces of numbers.
  */
 #ifndef MOYENNE_READER_CASES_HPP
 #define MOYENNE_READER_CASES_HPP
 
 #include "exact.hpp"
+#include "random.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <random>
-#include <streambuf>
 #include <string>
-#include <utility>
 
 namespace texts {
-
-using Random = std::mt19937_64;
-
-inline int
-between(Random &rng, int lo, int hi)
-{
-	return lo + static_cast<int>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
-}
 
 inline char
 pick(Random &rng, const char *among)
@@ -196,52 +183,6 @@ inline const Family families[] = {
 	{"long runs", long_runs},
 	{"bytes after a number", bytes},
 	{"pieces of numbers", pieces},
-};
-
-/*
- * A stream buffer that hands out its text a few characters at a time, or
- * one by one without a buffer at all, as a terminal or a pipe may.
- */
-class Trickle : public std::streambuf {
-public:
-	Trickle(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
-
-protected:
-	int_type
-	underflow() override
-	{
-		if (served_ == text_.size())
-			return traits_type::eof();
-		if (piece_ == 0)
-			return traits_type::to_int_type(text_[served_]);
-		char *p = &text_[served_];
-		std::size_t n = std::min(piece_, text_.size() - served_);
-		setg(p, p, p + n);
-		served_ += n;
-		return traits_type::to_int_type(*p);
-	}
-
-	int_type
-	uflow() override
-	{
-		if (piece_ != 0)
-			return std::streambuf::uflow();
-		if (served_ == text_.size())
-			return traits_type::eof();
-		return traits_type::to_int_type(text_[served_++]);
-	}
-
-	pos_type
-	seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
-	{
-		if (off != 0 || dir != std::ios_base::cur)
-			return pos_type(off_type(-1));
-		return pos_type(off_type(served_ - (egptr() - gptr())));
-	}
-
-private:
-	std::string text_;
-	std::size_t piece_, served_ = 0;
 };
 
 } // namespace texts

@@ -13,10 +13,10 @@
 #include "reader.hpp"
 #include "outcome.hpp"
 #include "reader_cases.hpp"
+#include "trickle.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -24,18 +24,12 @@ namespace {
 
 using namespace texts;
 
-long long
-case_count()
-{
-	const char *s = std::getenv("MOYENNE_READER_CASES");
-	return s ? std::atoll(s) : 1000000;
-}
-
 TEST(Reader, ReadsAsTheStandardExtraction)
 {
 	constexpr int nfamilies = sizeof families / sizeof families[0];
-	Random rng(20261220);
-	long long cases = case_count(), mismatches[nfamilies] = {};
+	Random rng(seed);
+	long long cases = case_count("MOYENNE_READER_CASES", 1000000);
+	long long mismatches[nfamilies] = {};
 	for (long long i = 0; i < cases; i++) {
 		const Family &f = families[i % nfamilies];
 		std::string text = f.make(rng);
