@@ -33,7 +33,8 @@ struct Decimal {
 	int count = 0;
 	unsigned char digits[max_digits];
 	std::int64_t exp = 0;
-	std::uint64_t leading = 0;	/* the first leading_digits, as a number */
+	/* The first leading_digits digits, as a number. */
+	std::uint64_t leading = 0;
 	bool dropped_nonzero = false;
 
 	bool full() const { return count == max_digits; }
@@ -117,7 +118,8 @@ shift_left(Big &x, int bits)
 		return;
 	x.limb[x.size] = 0;
 	for (int i = x.size; i >= 0; i--) {
-		std::uint32_t below = i > 0 && bits ? x.limb[i - 1] >> (32 - bits) : 0;
+		std::uint32_t below = i > 0 && bits ?
+		    x.limb[i - 1] >> (32 - bits) : 0;
 		x.limb[i + limbs] = x.limb[i] << bits | below;
 	}
 	for (int i = 0; i < limbs; i++)
@@ -139,7 +141,8 @@ bit_length(std::uint64_t x)
 inline int
 bit_length(const Big &x)
 {
-	return x.size == 0 ? 0 : 32 * (x.size - 1) + bit_length(x.limb[x.size - 1]);
+	return x.size == 0 ? 0 :
+	    32 * (x.size - 1) + bit_length(x.limb[x.size - 1]);
 }
 
 /*
@@ -158,10 +161,12 @@ divide(Big &u, Big &v)
 	u.limb[u.size] = 0;
 	std::uint64_t q = 0;
 	const std::uint64_t base = std::uint64_t{1} << 32;
-	const std::uint64_t high = v.limb[n - 1], next = n > 1 ? v.limb[n - 2] : 0;
+	const std::uint64_t high = v.limb[n - 1];
+	const std::uint64_t next = n > 1 ? v.limb[n - 2] : 0;
 	for (int j = u.size - n; j >= 0; j--) {
 		/* An estimate from the top digits, at most one too large. */
-		std::uint64_t top = std::uint64_t{u.limb[j + n]} << 32 | u.limb[j + n - 1];
+		std::uint64_t top = std::uint64_t{u.limb[j + n]} << 32 |
+		    u.limb[j + n - 1];
 		std::uint64_t digit = top / high, rest = top % high;
 		while (digit >= base || (n > 1 &&
 		    digit * next > (rest << 32 | u.limb[j + n - 2]))) {
@@ -173,18 +178,22 @@ divide(Big &u, Big &v)
 		/* u -= digit * v * base^j */
 		std::uint64_t carry = 0, borrow = 0;
 		for (int i = 0; i <= n; i++) {
-			std::uint64_t product = carry + (i < n ? digit * v.limb[i] : 0);
+			std::uint64_t product = carry +
+			    (i < n ? digit * v.limb[i] : 0);
 			carry = product >> 32;
 			std::uint64_t take = (product & 0xffffffff) + borrow;
 			borrow = u.limb[i + j] < take;
-			u.limb[i + j] = static_cast<std::uint32_t>(u.limb[i + j] - take);
+			u.limb[i + j] =
+			    static_cast<std::uint32_t>(u.limb[i + j] - take);
 		}
 		if (borrow) {	/* one too large: add v back */
 			digit--;
 			carry = 0;
 			for (int i = 0; i <= n; i++) {
-				carry += std::uint64_t{u.limb[i + j]} + (i < n ? v.limb[i] : 0);
-				u.limb[i + j] = static_cast<std::uint32_t>(carry);
+				carry += std::uint64_t{u.limb[i + j]} +
+				    (i < n ? v.limb[i] : 0);
+				u.limb[i + j] =
+				    static_cast<std::uint32_t>(carry);
 				carry >>= 32;
 			}
 		}

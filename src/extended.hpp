@@ -183,11 +183,13 @@ to_double(Number x)
 {
 	std::uint64_t bits = std::uint64_t{x.negative} << 63;
 	if (x.sig != 0) {
-		/* Bits below the double's last place: 11, more when subnormal. */
+		/* Bits below the double's last place: 11, more when
+		 * subnormal. */
 		int shift = -1074 - x.exp > 11 ? -1074 - x.exp : 11;
 		std::uint64_t sig = 0;
 		if (shift < 64) {
-			std::uint64_t rest = x.sig & ((std::uint64_t{1} << shift) - 1);
+			std::uint64_t rest = x.sig &
+			    ((std::uint64_t{1} << shift) - 1);
 			std::uint64_t half = std::uint64_t{1} << (shift - 1);
 			sig = x.sig >> shift;
 			if (rest > half || (rest == half && (sig & 1)))

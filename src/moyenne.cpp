@@ -63,7 +63,8 @@ main()
 	 * message is one write: std::cerr flushes after each output.
 	 */
 	if (!std::cout) {
-		std::cerr << "moyenne: erreur d'ecriture sur la sortie standard\n";
+		std::cerr <<
+		    "moyenne: erreur d'ecriture sur la sortie standard\n";
 		return 1;
 	}
 	return 0;

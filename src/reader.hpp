@@ -47,9 +47,23 @@ decimal(double &value)
  * are protected; a pointer to them formed here works on any buffer.
  */
 struct GetArea : std::streambuf {
-	static char *next(std::streambuf &sb) { return (sb.*&GetArea::gptr)(); }
-	static char *end(std::streambuf &sb) { return (sb.*&GetArea::egptr)(); }
-	static void take(std::streambuf &sb, int n) { (sb.*&GetArea::gbump)(n); }
+	static char *
+	next(std::streambuf &sb)
+	{
+		return (sb.*&GetArea::gptr)();
+	}
+
+	static char *
+	end(std::streambuf &sb)
+	{
+		return (sb.*&GetArea::egptr)();
+	}
+
+	static void
+	take(std::streambuf &sb, int n)
+	{
+		(sb.*&GetArea::gbump)(n);
+	}
 };
 
 /* A run of digits: how long it was, and whether one was not 0. */
