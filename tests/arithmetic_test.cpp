@@ -10,12 +10,12 @@
 
 #include "arithmetic_cases.hpp"
 #include "extended.hpp"
+#include "families.hpp"
 #include "x87.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 namespace {
@@ -38,50 +38,43 @@ hex(double d)
 	return buf;
 }
 
+/* What differs between the emulation and the x87 unit, stage by stage. */
+std::string
+differs(const Triple &t)
+{
+	x87 first_sum = static_cast<x87>(t[0]) + t[1];
+	x87 sum = first_sum + t[2];
+	x87 quotient = sum / 3;
+	double want = static_cast<double>(quotient);
+
+	extended::Number soft_first_sum = extended::add(
+	    extended::from_double(t[0]), extended::from_double(t[1]));
+	extended::Number soft_sum = extended::add(soft_first_sum,
+	    extended::from_double(t[2]));
+	extended::Number soft_quotient = extended::divide_by_3(soft_sum);
+	double got = extended::to_double(soft_quotient);
+
+	const char *stage = nullptr;
+	if (!(soft_first_sum == decompose(first_sum)))
+		stage = "first + second";
+	else if (!(soft_sum == decompose(sum)))
+		stage = "the sum";
+	else if (!(soft_quotient == decompose(quotient)))
+		stage = "the quotient";
+	else if (bits_of(got) != bits_of(want) ||
+	    bits_of(extended::emulated_mean(t[0], t[1], t[2])) !=
+	    bits_of(want))
+		stage = "the mean";
+	if (!stage)
+		return "";
+	return hex(t[0]) + " " + hex(t[1]) + " " + hex(t[2]) + ": " + stage +
+	    " differs; the mean is " + hex(got) + ", not " + hex(want);
+}
+
 TEST(Arithmetic, SameMeanAsTheX87UnitBitForBit)
 {
-	constexpr int nfamilies = sizeof families / sizeof families[0];
-	Random rng(seed);
-	long long cases = case_count("MOYENNE_ARITHMETIC_CASES", 1000000);
-	long long mismatches[nfamilies] = {};
-	for (long long i = 0; i < cases; i++) {
-		const Family &f = families[i % nfamilies];
-		Triple t = f.make(rng);
-
-		x87 first_sum = static_cast<x87>(t[0]) + t[1];
-		x87 sum = first_sum + t[2];
-		x87 quotient = sum / 3;
-		double want = static_cast<double>(quotient);
-
-		extended::Number soft_first_sum = extended::add(
-		    extended::from_double(t[0]), extended::from_double(t[1]));
-		extended::Number soft_sum = extended::add(soft_first_sum,
-		    extended::from_double(t[2]));
-		extended::Number soft_quotient = extended::divide_by_3(soft_sum);
-		double got = extended::to_double(soft_quotient);
-
-		const char *stage = nullptr;
-		if (!(soft_first_sum == decompose(first_sum)))
-			stage = "first + second";
-		else if (!(soft_sum == decompose(sum)))
-			stage = "the sum";
-		else if (!(soft_quotient == decompose(quotient)))
-			stage = "the quotient";
-		else if (bits_of(got) != bits_of(want) ||
-		    bits_of(extended::emulated_mean(t[0], t[1], t[2])) != bits_of(want))
-			stage = "the mean";
-		if (stage && mismatches[i % nfamilies]++ < 3)
-			ADD_FAILURE() << f.name << ": " << hex(t[0]) << " "
-			    << hex(t[1]) << " " << hex(t[2]) << ": " << stage
-			    << " differs; the mean is " << hex(got) << ", not "
-			    << hex(want);
-	}
-	long long total = 0;
-	for (int i = 0; i < nfamilies; i++) {
-		total += mismatches[i];
-		EXPECT_EQ(mismatches[i], 0) << families[i].name;
-	}
-	std::cout << cases << " cases, " << total << " mismatches\n";
+	check_cases(families, case_count("MOYENNE_ARITHMETIC_CASES", 1000000),
+	    differs);
 }
 
 #else

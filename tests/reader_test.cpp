@@ -10,14 +10,13 @@
  * by default).
  */
 
-#include "reader.hpp"
+#include "families.hpp"
 #include "outcome.hpp"
 #include "reader_cases.hpp"
 #include "trickle.hpp"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 
 namespace {
@@ -26,24 +25,15 @@ using namespace texts;
 
 TEST(Reader, ReadsAsTheStandardExtraction)
 {
-	constexpr int nfamilies = sizeof families / sizeof families[0];
-	Random rng(seed);
-	long long cases = case_count("MOYENNE_READER_CASES", 1000000);
-	long long mismatches[nfamilies] = {};
-	for (long long i = 0; i < cases; i++) {
-		const Family &f = families[i % nfamilies];
-		std::string text = f.make(rng);
+	check_cases(families, case_count("MOYENNE_READER_CASES", 1000000),
+	    [](const std::string &text) {
 		Outcome want = standard_read(text), got = our_read(text);
-		if (!(got == want) && mismatches[i % nfamilies]++ < 3)
-			ADD_FAILURE() << f.name << ": " << testing::PrintToString(text)
-			    << " reads as " << got << ", not " << want;
-	}
-	long long total = 0;
-	for (int i = 0; i < nfamilies; i++) {
-		total += mismatches[i];
-		EXPECT_EQ(mismatches[i], 0) << families[i].name;
-	}
-	std::cout << cases << " cases, " << total << " mismatches\n";
+		if (got == want)
+			return std::string();
+		return testing::PrintToString(text) + " reads as " +
+		    testing::PrintToString(got) + ", not " +
+		    testing::PrintToString(want);
+	});
 }
 
 TEST(Reader, ReadsTheSameInPiecesAndUnbuffered)
