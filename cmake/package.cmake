@@ -42,7 +42,9 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 
 else()
 	install(TARGETS moyenne)
+	# The manual in English, and in French, the program's own language.
 	configure_file(man/moyenne.1.in moyenne.1 @ONLY)
+	configure_file(man/moyenne.fr.1.in moyenne.fr.1 @ONLY)
 	set(CPACK_DEBIAN_PACKAGE_MAINTAINER "moyenne packager <packager@invalid>"
 		CACHE STRING "Maintainer of the Debian package, and of its changelog")
 	# The changelog's date, as Debian writes it, from the release's.
@@ -64,15 +66,18 @@ else()
 	configure_file(packaging/changelog.in changelog @ONLY)
 	# Compressed without a name or a time stamp, so that every build
 	# gives the same bytes.
-	foreach(file moyenne.1 changelog)
+	foreach(file moyenne.1 moyenne.fr.1 changelog)
 		add_custom_command(OUTPUT ${file}.gz
 			COMMAND gzip -9nkf ${file}
 			DEPENDS ${PROJECT_BINARY_DIR}/${file}
 			WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 	endforeach()
-	add_custom_target(compressed ALL DEPENDS moyenne.1.gz changelog.gz)
+	add_custom_target(compressed ALL
+		DEPENDS moyenne.1.gz moyenne.fr.1.gz changelog.gz)
 	install(FILES ${PROJECT_BINARY_DIR}/moyenne.1.gz
 		DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+	install(FILES ${PROJECT_BINARY_DIR}/moyenne.fr.1.gz
+		DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1 RENAME moyenne.1.gz)
 
 	# The license as the body of a field of a machine-readable copyright
 	# file: every line indented, an empty one written as a full stop.
