@@ -5,7 +5,37 @@
 # SOURCE_DATE_EPOCH is set.
 include(GNUInstallDirs)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console program that averages three numbers")
-set(CPACK_STRIP_FILES ON)
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+	"moyenne asks for three numbers on standard input and writes their\n"
+	"arithmetic mean, computed in the x87 80-bit extended format and\n"
+	"printed with six significant digits. It works the same at a terminal\n"
+	"and in a pipe.")
+# Stripped, unless the program was linked without its symbols already:
+# then what is packaged is the very binary that was tested.
+if(MOYENNE_STRIP)
+	set(CPACK_STRIP_FILES OFF)
+else()
+	set(CPACK_STRIP_FILES ON)
+endif()
+
+# The release's date in a changelog, and its weekday.
+string(REGEX MATCHALL "[0-9]+" ymd ${MOYENNE_DATE})
+list(GET ymd 0 year)
+list(GET ymd 1 month)
+list(GET ymd 2 day)
+math(EXPR m "(${month} + 9) % 12")	# from March, for the leap day
+math(EXPR y "${year} - ${m} / 10")
+math(EXPR weekday "(${y} * 365 + ${y} / 4 - ${y} / 100 + ${y} / 400 + \
+	(${m} * 306 + 5) / 10 + ${day} + 2) % 7")
+set(names Sun Mon Tue Wed Thu Fri Sat)
+list(GET names ${weekday} weekday)
+set(names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+math(EXPR month "${month} - 1")
+list(GET names ${month} month)
+math(EXPR day "${day}")
+# Debian's changelog, and RPM's.
+set(MOYENNE_CHANGELOG_DATE "${weekday}, ${day} ${month} ${year} 12:00:00 +0000")
+set(MOYENNE_RPM_DATE "${weekday} ${month} ${day} ${year}")
 
 if(WIN32)
 	# The program beside its license and a read-me.
@@ -41,66 +71,51 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 	set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-wasi")
 
 else()
+	set(MOYENNE_PACKAGE DEB CACHE STRING "What the Linux program is \
+packaged as: DEB, RPM, or TGZ, a tarball of the static program")
+	set_property(CACHE MOYENNE_PACKAGE PROPERTY STRINGS DEB RPM TGZ)
+	set(MOYENNE_MAINTAINER "moyenne packager <packager@invalid>" CACHE STRING
+		"Maintainer of the packages, and of their changelogs")
 	install(TARGETS moyenne)
 	# The manual in English, and in French, the program's own language.
 	configure_file(man/moyenne.1.in moyenne.1 @ONLY)
 	configure_file(man/moyenne.fr.1.in moyenne.fr.1 @ONLY)
-	set(CPACK_DEBIAN_PACKAGE_MAINTAINER "moyenne packager <packager@invalid>"
-		CACHE STRING "Maintainer of the Debian package, and of its changelog")
-	# The changelog's date, as Debian writes it, from the release's.
-	string(REGEX MATCHALL "[0-9]+" ymd ${MOYENNE_DATE})
-	list(GET ymd 0 year)
-	list(GET ymd 1 month)
-	list(GET ymd 2 day)
-	math(EXPR m "(${month} + 9) % 12")	# from March, for the leap day
-	math(EXPR y "${year} - ${m} / 10")
-	math(EXPR weekday "(${y} * 365 + ${y} / 4 - ${y} / 100 + ${y} / 400 + \
-		(${m} * 306 + 5) / 10 + ${day} + 2) % 7")
-	set(names Sun Mon Tue Wed Thu Fri Sat)
-	list(GET names ${weekday} weekday)
-	set(names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-	math(EXPR month "${month} - 1")
-	list(GET names ${month} month)
-	math(EXPR day "${day}")
-	set(MOYENNE_CHANGELOG_DATE "${weekday}, ${day} ${month} ${year} 12:00:00 +0000")
-	configure_file(packaging/changelog.in changelog @ONLY)
 	# Compressed without a name or a time stamp, so that every build
 	# gives the same bytes.
-	foreach(file moyenne.1 moyenne.fr.1 changelog)
+	set(compressed moyenne.1 moyenne.fr.1)
+	if(MOYENNE_PACKAGE STREQUAL DEB)
+		list(APPEND compressed changelog)
+	endif()
+	foreach(file ${compressed})
 		add_custom_command(OUTPUT ${file}.gz
 			COMMAND gzip -9nkf ${file}
 			DEPENDS ${PROJECT_BINARY_DIR}/${file}
 			WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+		list(APPEND gzipped ${file}.gz)
 	endforeach()
-	add_custom_target(compressed ALL
-		DEPENDS moyenne.1.gz moyenne.fr.1.gz changelog.gz)
+	add_custom_target(compressed ALL DEPENDS ${gzipped})
 	install(FILES ${PROJECT_BINARY_DIR}/moyenne.1.gz
 		DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 	install(FILES ${PROJECT_BINARY_DIR}/moyenne.fr.1.gz
 		DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1 RENAME moyenne.1.gz)
 
-	# The license as the body of a field of a machine-readable copyright
-	# file: every line indented, an empty one written as a full stop.
-	file(READ LICENSE license)
-	string(REGEX REPLACE "^.*Copyright[^\n]*\n\n" "" license "${license}")
-	string(REGEX REPLACE "\n$" "" license "${license}")
-	string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
-	string(REPLACE "\n" "\n " license "${license}")
-	set(MOYENNE_LICENSE_FIELD " ${license}")
-	configure_file(packaging/copyright.in copyright @ONLY)
-	install(FILES ${PROJECT_BINARY_DIR}/copyright
-		${PROJECT_BINARY_DIR}/changelog.gz
-		DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-	set(CPACK_GENERATOR DEB)
-	string(CONCAT CPACK_PACKAGE_DESCRIPTION
-		"moyenne asks for three numbers on standard input and writes their\n"
-		"arithmetic mean, computed in the x87 80-bit extended format and\n"
-		"printed with six significant digits. It works the same at a terminal\n"
-		"and in a pipe.")
-	set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-	set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-	# Computed from what the binary links: nothing when it is static.
-	set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+	if(MOYENNE_PACKAGE STREQUAL DEB)
+		include(cmake/deb.cmake)
+	elseif(MOYENNE_PACKAGE STREQUAL RPM)
+		include(cmake/rpm.cmake)
+	else()
+		# The program, its manual pages, the license and a read-me,
+		# under one folder named after the machine (32-bit ARM by its
+		# ABI, as Debian names it).
+		set(arch ${CMAKE_SYSTEM_PROCESSOR})
+		if(MOYENNE_TRIPLE MATCHES "^arm.*hf$")
+			set(arch armhf)
+		endif()
+		configure_file(packaging/README-linux.txt.in README @ONLY)
+		install(FILES LICENSE ${PROJECT_BINARY_DIR}/README DESTINATION .)
+		set(CPACK_GENERATOR TGZ)
+		set(CPACK_PACKAGE_FILE_NAME
+			"${PROJECT_NAME}-${PROJECT_VERSION}-linux-${arch}")
+	endif()
 endif()
 include(CPack)

@@ -1,0 +1,39 @@
+# SPDX-License-Identifier: MIT
+# The Debian package: the program built as Debian builds its own (the
+# deb presets: dynamic, with dpkg-buildflags), its manual pages, and the
+# copyright file and changelog that Debian's policy asks for.  One for
+# each machine, named as Debian names it.
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MOYENNE_MAINTAINER})
+
+configure_file(packaging/changelog.in changelog @ONLY)
+
+# The license as the body of a field of a machine-readable copyright
+# file: every line indented, an empty one written as a full stop.
+file(READ LICENSE license)
+string(REGEX REPLACE "^.*Copyright[^\n]*\n\n" "" license "${license}")
+string(REGEX REPLACE "\n$" "" license "${license}")
+string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
+string(REPLACE "\n" "\n " license "${license}")
+set(MOYENNE_LICENSE_FIELD " ${license}")
+configure_file(packaging/copyright.in copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+	DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The machine as Debian names it: amd64, arm64, ppc64el...
+if(MOYENNE_TRIPLE)
+	execute_process(COMMAND dpkg-architecture -t ${MOYENNE_TRIPLE}
+			-qDEB_HOST_ARCH
+		OUTPUT_VARIABLE MOYENNE_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
+		ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+else()
+	execute_process(COMMAND dpkg --print-architecture
+		OUTPUT_VARIABLE MOYENNE_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
+		COMMAND_ERROR_IS_FATAL ANY)
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${MOYENNE_DEB_ARCH})
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The dependencies, from what the binary links, when it is packaged.
+configure_file(cmake/deb-depends.cmake.in deb-depends.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/deb-depends.cmake)

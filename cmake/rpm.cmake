@@ -1,0 +1,42 @@
+# SPDX-License-Identifier: MIT
+# The RPM, built by rpmbuild through CPack: the program with the C library
+# linked dynamically, as rpmlint asks, and the C++ runtime linked in, so
+# that it installs where the libstdc++ is older than this build's; its
+# manual pages; the license where RPM-based distributions keep licenses.
+# Its requirements are computed by rpmbuild from the binary.
+target_link_options(moyenne PRIVATE -static-libstdc++ -static-libgcc)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/licenses/moyenne)
+set(CPACK_RPM_USER_FILELIST
+	"%license /usr/${CMAKE_INSTALL_DATADIR}/licenses/moyenne/LICENSE")
+set(CPACK_GENERATOR RPM)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_VENDOR "${MOYENNE_MAINTAINER}")
+# RPM's summaries start with a capital.
+string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 0 1 first)
+string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 1 -1 rest)
+string(TOUPPER "${first}" first)
+set(CPACK_RPM_PACKAGE_SUMMARY "${first}${rest}")
+# The directories that the system's filesystem package owns.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man
+	/usr/share/man/man1 /usr/share/man/fr /usr/share/man/fr/man1
+	/usr/share/licenses)
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# The entries of Debian's changelog, in RPM's form.
+file(STRINGS packaging/changelog.in entries REGEX "^  \\* ")
+list(TRANSFORM entries REPLACE "^  \\* " "- ")
+list(JOIN entries "\n" entries)
+file(WRITE ${PROJECT_BINARY_DIR}/rpm-changelog "* ${MOYENNE_RPM_DATE} \
+${MOYENNE_MAINTAINER} - ${PROJECT_VERSION}-1\n${entries}\n")
+set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
+# The same bytes from every build: the time and the host of the build
+# are SOURCE_DATE_EPOCH's and a fixed name.
+string(CONCAT CPACK_RPM_SPEC_MORE_DEFINE
+	"%define packager ${MOYENNE_MAINTAINER}\n"
+	"%define _buildhost reproducible\n"
+	"%define use_source_date_epoch_as_buildtime 1\n"
+	"%define clamp_mtime_to_source_date_epoch 1\n"
+	"%define _build_id_links none")
