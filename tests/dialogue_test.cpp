@@ -31,6 +31,23 @@ TEST(Dialogue, MeanIsWrittenWhileInputIsStillOpen)
 }
 
 /*
+ * At a terminal, as a person types: the prompt before any input, the mean
+ * once Enter is pressed, and the program ends while the terminal stays
+ * open.
+ */
+TEST(Dialogue, AtATerminal)
+{
+	if (windows_program)
+		GTEST_SKIP() << "Wine's console does not pass on what is typed "
+		    "on a pseudo-terminal";
+	Child child({}, Output::Pipe, Input::Terminal);
+	EXPECT_EQ(child.line(), prompt);
+	child.send("1 2 4\r");
+	EXPECT_EQ(child.line(), "2.33333" + nl);
+	expect_success(child.finish(), "");
+}
+
+/*
  * At a terminal, Ctrl+D after "0" hands the program what was typed, and
  * a second Ctrl+D the end of input, which ends the read of the number
  * however the reader asks for the next character.
