@@ -140,6 +140,12 @@ Child::start(const std::vector<std::string> &args, Output output,
 	std::vector<std::string> words;
 	if (!launcher.empty())
 		words.push_back(launcher);
+	/* At a terminal a Windows program is started by cmd, as from a
+	 * console window: Wine passes on what is typed only then. */
+	if (input == Input::Terminal && windows_program) {
+		words.push_back("cmd");
+		words.push_back("/c");
+	}
 	words.push_back(program);
 	words.insert(words.end(), args.begin(), args.end());
 	std::vector<char *> argv;

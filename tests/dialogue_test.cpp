@@ -33,15 +33,17 @@ TEST(Dialogue, MeanIsWrittenWhileInputIsStillOpen)
 /*
  * At a terminal, as a person types: the prompt before any input, the mean
  * once Enter is pressed, and the program ends while the terminal stays
- * open.
+ * open.  A Windows program reads it through the console that Wine gives
+ * it, and ends its lines as a console does, with CR LF.
  */
 TEST(Dialogue, AtATerminal)
 {
-	if (windows_program)
-		GTEST_SKIP() << "Wine's console does not pass on what is typed "
-		    "on a pseudo-terminal";
 	Child child({}, Output::Pipe, Input::Terminal);
 	EXPECT_EQ(child.line(), prompt);
+	/* A person reads the prompt first.  Wine's console drops what is
+	 * typed in the few milliseconds after it, as it takes the terminal
+	 * over. */
+	wait_a_while();
 	child.send("1 2 4\r");
 	EXPECT_EQ(child.line(), "2.33333" + nl);
 	expect_success(child.finish(), "");
