@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # What is installed, and how it is packaged, for each kind of platform:
-# a zip for Windows and for WASI, the Unix layout and a Debian package
-# elsewhere.  All come out byte for byte the same from any folder when
+# a zip for Windows and for WASI; on Linux the Unix layout, packaged as
+# MOYENNE_PACKAGE says (cmake/deb.cmake, cmake/rpm.cmake, or a tarball
+# here).  All come out byte for byte the same from any folder when
 # SOURCE_DATE_EPOCH is set.
 include(GNUInstallDirs)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console program that averages three numbers")
@@ -17,25 +18,6 @@ if(MOYENNE_STRIP)
 else()
 	set(CPACK_STRIP_FILES ON)
 endif()
-
-# The release's date in a changelog, and its weekday.
-string(REGEX MATCHALL "[0-9]+" ymd ${MOYENNE_DATE})
-list(GET ymd 0 year)
-list(GET ymd 1 month)
-list(GET ymd 2 day)
-math(EXPR m "(${month} + 9) % 12")	# from March, for the leap day
-math(EXPR y "${year} - ${m} / 10")
-math(EXPR weekday "(${y} * 365 + ${y} / 4 - ${y} / 100 + ${y} / 400 + \
-	(${m} * 306 + 5) / 10 + ${day} + 2) % 7")
-set(names Sun Mon Tue Wed Thu Fri Sat)
-list(GET names ${weekday} weekday)
-set(names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-math(EXPR month "${month} - 1")
-list(GET names ${month} month)
-math(EXPR day "${day}")
-# Debian's changelog, and RPM's.
-set(MOYENNE_CHANGELOG_DATE "${weekday}, ${day} ${month} ${year} 12:00:00 +0000")
-set(MOYENNE_RPM_DATE "${weekday} ${month} ${day} ${year}")
 
 if(WIN32)
 	# The program beside its license and a read-me.
@@ -76,6 +58,25 @@ packaged as: DEB, RPM, or TGZ, a tarball of the static program")
 	set_property(CACHE MOYENNE_PACKAGE PROPERTY STRINGS DEB RPM TGZ)
 	set(MOYENNE_MAINTAINER "moyenne packager <packager@invalid>" CACHE STRING
 		"Maintainer of the packages, and of their changelogs")
+	# The release's date in a changelog, and its weekday.
+	string(REGEX MATCHALL "[0-9]+" ymd ${MOYENNE_DATE})
+	list(GET ymd 0 year)
+	list(GET ymd 1 month)
+	list(GET ymd 2 day)
+	math(EXPR m "(${month} + 9) % 12")	# from March, for the leap day
+	math(EXPR y "${year} - ${m} / 10")
+	math(EXPR weekday "(${y} * 365 + ${y} / 4 - ${y} / 100 + ${y} / 400 + \
+		(${m} * 306 + 5) / 10 + ${day} + 2) % 7")
+	set(names Sun Mon Tue Wed Thu Fri Sat)
+	list(GET names ${weekday} weekday)
+	set(names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+	math(EXPR month "${month} - 1")
+	list(GET names ${month} month)
+	math(EXPR day "${day}")
+	# Debian's changelog, and RPM's.
+	set(MOYENNE_CHANGELOG_DATE "${weekday}, ${day} ${month} ${year} 12:00:00 +0000")
+	set(MOYENNE_RPM_DATE "${weekday} ${month} ${day} ${year}")
+
 	install(TARGETS moyenne)
 	# The manual in English, and in French, the program's own language.
 	configure_file(man/moyenne.1.in moyenne.1 @ONLY)
