@@ -23,7 +23,7 @@ main()
 	 * hold (WebAssembly's).
 	 */
 	static buffers::Input in(std::cin);
-	static buffers::Output out(std::cout, 1), err(std::cerr, 2);
+	static buffers::Output out(std::cout, 1);
 
 	std::cout << "choisissez vos nombres" << std::endl;
 	/*
@@ -59,10 +59,13 @@ main()
 	std::cout << mean << std::endl;
 
 	/*
-	 * A mean that was never written must not end in success.  The
-	 * message is one write: std::cerr flushes after each output.
+	 * A mean that was never written must not end in success.  Standard
+	 * error waits as standard output does, on a buffer put under it only
+	 * here, where it is needed; the message is one write, as std::cerr
+	 * flushes after each output.
 	 */
 	if (!std::cout) {
+		static buffers::Output err(std::cerr, 2);
 		std::cerr <<
 		    "moyenne: erreur d'ecriture sur la sortie standard\n";
 		return 1;
