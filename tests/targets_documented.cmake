@@ -1,0 +1,39 @@
+# SPDX-License-Identifier: MIT
+# HACKING.md names every target that CMakePresets.json lists, and no other:
+# a row of its own in the table of other machines, in that order, and in
+# the table of platforms the CI step that runs its programs, the launcher
+# that its preset names (natively where it names none).
+set(top ${CMAKE_CURRENT_LIST_DIR}/..)
+execute_process(COMMAND ${CMAKE_COMMAND} -D KIND=cross
+		-P ${top}/cmake/presets.cmake
+	OUTPUT_VARIABLE lines COMMAND_ERROR_IS_FATAL ANY)
+file(READ ${top}/HACKING.md hacking)
+string(REGEX REPLACE ".*\n## Other machines\n" "" machines "${hacking}")
+string(REGEX REPLACE "\n## .*" "" machines "${machines}")
+string(REGEX MATCHALL "\n\\| `[^`]+` \\|" rows "${machines}")
+list(TRANSFORM rows REPLACE "^\n\\| `([^`]+)` \\|$" "\\1")
+string(REGEX REPLACE ".*\n## Platforms\n" "" platforms "${hacking}")
+string(REGEX REPLACE "\n## .*" "" platforms "${platforms}")
+
+string(REGEX REPLACE "\n$" "" lines "${lines}")
+string(REPLACE "\n" ";" lines "${lines}")
+set(targets "")
+foreach(line IN LISTS lines)
+	string(REGEX MATCH "^([^\t]+)\t(.*)$" _ "${line}")
+	set(target ${CMAKE_MATCH_1})
+	set(launcher "${CMAKE_MATCH_2}")
+	list(APPEND targets ${target})
+	if("${launcher}" STREQUAL "")
+		set(step "natively (`${target}`)")
+	else()
+		set(step "`${launcher}` (`${target}`)")
+	endif()
+	string(FIND "${platforms}" "| ${step} |" at)
+	if(at EQUAL -1)
+		message(SEND_ERROR "HACKING.md, Platforms: no row tested ${step}")
+	endif()
+endforeach()
+if(NOT rows STREQUAL targets)
+	message(SEND_ERROR "HACKING.md, Other machines, lists ${rows}; "
+		"CMakePresets.json lists ${targets}")
+endif()
