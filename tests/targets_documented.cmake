@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # HACKING.md names every target that CMakePresets.json lists, and no other:
-# a row of its own in the table of other machines, in that order, and in
-# the table of platforms the CI step that runs its programs, the launcher
-# that its preset names (natively where it names none).
+# an entry of its own in the list of other machines, in that order, and in
+# the list of platforms the CI step that runs its programs, under the
+# launcher that its preset names (natively where it names none).
 set(top ${CMAKE_CURRENT_LIST_DIR}/..)
 execute_process(COMMAND ${CMAKE_COMMAND} -D KIND=cross
 		-P ${top}/cmake/presets.cmake
@@ -10,10 +10,11 @@ execute_process(COMMAND ${CMAKE_COMMAND} -D KIND=cross
 file(READ ${top}/HACKING.md hacking)
 string(REGEX REPLACE ".*\n## Other machines\n" "" machines "${hacking}")
 string(REGEX REPLACE "\n## .*" "" machines "${machines}")
-string(REGEX MATCHALL "\n\\| `[^`]+` \\|" rows "${machines}")
-list(TRANSFORM rows REPLACE "^\n\\| `([^`]+)` \\|$" "\\1")
+string(REGEX MATCHALL "\n- `[^`]+`:" rows "${machines}")
+list(TRANSFORM rows REPLACE "^\n- `([^`]+)`:$" "\\1")
 string(REGEX REPLACE ".*\n## Platforms\n" "" platforms "${hacking}")
 string(REGEX REPLACE "\n## .*" "" platforms "${platforms}")
+string(REGEX REPLACE "\n +" " " platforms "${platforms}")
 
 string(REGEX REPLACE "\n$" "" lines "${lines}")
 string(REPLACE "\n" ";" lines "${lines}")
@@ -24,13 +25,13 @@ foreach(line IN LISTS lines)
 	set(launcher "${CMAKE_MATCH_2}")
 	list(APPEND targets ${target})
 	if("${launcher}" STREQUAL "")
-		set(step "natively (`${target}`)")
+		set(step "runs natively (`${target}`)")
 	else()
-		set(step "`${launcher}` (`${target}`)")
+		set(step "runs under `${launcher}` (`${target}`)")
 	endif()
-	string(FIND "${platforms}" "| ${step} |" at)
+	string(FIND "${platforms}" "${step}\n" at)
 	if(at EQUAL -1)
-		message(SEND_ERROR "HACKING.md, Platforms: no row tested ${step}")
+		message(SEND_ERROR "HACKING.md, Platforms: no target ${step}")
 	endif()
 endforeach()
 if(NOT rows STREQUAL targets)
