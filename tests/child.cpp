@@ -3,16 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -48,6 +55,8 @@ const bool windows_program = ends_with(program, ".exe");
 /* A Windows program ends its lines with CR LF. */
 const std::string nl = windows_program ? "\r\n" : "\n";
 const std::string prompt = "choisissez vos nombres" + nl;
+const std::string write_error =
+    "moyenne: erreur d'ecriture sur la sortie standard" + nl;
 
 void
 expect_success(const Finished &r, const std::string &out)
@@ -60,7 +69,7 @@ expect_success(const Finished &r, const std::string &out)
 Child::Child(const std::vector<std::string> &args, Output output, Input input,
     Output error)
 {
-	start(args, output, input, error, -1);
+	start(args, output, input, error, -1, -1);
 }
 
 Child::Child(int file) : Child(file, Output::Pipe, Output::Pipe)
@@ -69,7 +78,12 @@ Child::Child(int file) : Child(file, Output::Pipe, Output::Pipe)
 
 Child::Child(int file, Output output, Output error)
 {
-	start({}, output, Input::Pipe, error, file);
+	start({}, output, Input::Pipe, error, file, -1);
+}
+
+Child::Child(Input input, int out_file)
+{
+	start({}, Output::Pipe, input, Output::Pipe, -1, out_file);
 }
 
 /* Makes a pipe non-blocking and fills it: how many bytes it took. */
@@ -87,7 +101,7 @@ fill(int fd)
 
 void
 Child::start(const std::vector<std::string> &args, Output output,
-    Input input, Output error, int file)
+    Input input, Output error, int file, int out_file)
 {
 	/* A program that stops reading early must not kill the test. */
 	::signal(SIGPIPE, SIG_IGN);
@@ -122,20 +136,23 @@ Child::start(const std::vector<std::string> &args, Output output,
 		posix_spawn_file_actions_addclose(&fa, 0);
 	else
 		posix_spawn_file_actions_adddup2(&fa, file >= 0 ? file : in[0], 0);
-	switch (output) {
-	case Output::Pipe:
-	case Output::FullNonBlockingPipe:
-		posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-		break;
-	case Output::DevFull:
-		posix_spawn_file_actions_addopen(&fa, 1, "/dev/full",
-		    O_WRONLY, 0);
-		break;
-	case Output::Closed:
-		posix_spawn_file_actions_addclose(&fa, 1);
-		break;
-	}
-	posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+	auto route = [&fa](int fd, Output kind, int pipe) {
+		switch (kind) {
+		case Output::Pipe:
+		case Output::FullNonBlockingPipe:
+			posix_spawn_file_actions_adddup2(&fa, pipe, fd);
+			break;
+		case Output::DevFull:
+			posix_spawn_file_actions_addopen(&fa, fd, "/dev/full",
+			    O_WRONLY, 0);
+			break;
+		case Output::Closed:
+			posix_spawn_file_actions_addclose(&fa, fd);
+			break;
+		}
+	};
+	route(1, output, out_file >= 0 ? out_file : out[1]);
+	route(2, error, err[1]);
 
 	std::vector<std::string> words;
 	if (!launcher.empty())
@@ -156,7 +173,13 @@ Child::start(const std::vector<std::string> &args, Output output,
 	int rc = posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(),
 	    environ);
 	posix_spawn_file_actions_destroy(&fa);
-	close(in[0]);
+	/* Kept where asleep() is used: a pipe kept open would not tell the
+	 * test when a program has stopped reading. */
+	if (file < 0 && (input == Input::NonBlockingPipe ||
+	    input == Input::Terminal))
+		unread_ = in[0];
+	else
+		close(in[0]);
 	close(out[1]);
 	close(err[1]);
 	in_ = in[1];
@@ -176,7 +199,7 @@ Child::start(const std::vector<std::string> &args, Output output,
 
 Child::~Child()
 {
-	for (int fd : {in_, out_, err_})
+	for (int fd : {in_, out_, err_, unread_})
 		if (fd >= 0)
 			close(fd);
 	if (pid_ > 0) {
@@ -298,10 +321,69 @@ closed_output_reaches_program()
 	return name.compare(0, 4, "node") != 0;
 }
 
-void
-wait_a_while()
+/* The fields of /proc/PID/stat, or of a thread's, after the name. */
+static std::vector<std::string>
+stat_fields(const std::string &path)
 {
-	poll(nullptr, 0, 500);
+	std::ifstream file(path);
+	std::string text((std::istreambuf_iterator<char>(file)),
+	    std::istreambuf_iterator<char>());
+	std::vector<std::string> fields;
+	std::size_t name_end = text.rfind(')');
+	if (name_end == std::string::npos)
+		return fields;
+	std::istringstream rest(text.substr(name_end + 1));
+	for (std::string f; rest >> f;)
+		fields.push_back(f);
+	return fields;
+}
+
+void
+Child::asleep()
+{
+	const std::string proc = "/proc/" + std::to_string(pid_);
+	for (int waited = 0; waited < patience_ms; waited += 5) {
+		std::vector<std::string> process = stat_fields(proc + "/stat");
+		if (process.empty() || process[0] == "Z" || process[0] == "X") {
+			ADD_FAILURE() << "the program ended instead of waiting";
+			return;
+		}
+		int unread = 0;
+		if (unread_ >= 0 && ioctl(unread_, FIONREAD, &unread) != 0)
+			unread = 0;
+		/* Wine's console takes the terminal over, leaving its line
+		 * mode, and drops what was typed before. */
+		termios mode{};
+		bool console = terminal_ && windows_program &&
+		    (tcgetattr(in_, &mode) != 0 || (mode.c_lflag & ICANON));
+		bool sleeping = unread == 0 && !console;
+		if (DIR *tasks = opendir((proc + "/task").c_str())) {
+			while (dirent *t = readdir(tasks)) {
+				if (t->d_name[0] == '.')
+					continue;
+				std::vector<std::string> f = stat_fields(
+				    proc + "/task/" + t->d_name + "/stat");
+				sleeping &= !f.empty() && f[0] == "S";
+			}
+			closedir(tasks);
+		}
+		if (sleeping)
+			return;
+		poll(nullptr, 0, 5);
+	}
+	ADD_FAILURE() << "the program did not sleep within " << patience_ms
+	    << " ms";
+}
+
+double
+Child::cpu_seconds()
+{
+	/* utime and stime, fields 14 and 15, in clock ticks */
+	std::vector<std::string> f =
+	    stat_fields("/proc/" + std::to_string(pid_) + "/stat");
+	if (f.size() < 13)
+		return 0;
+	return (std::stod(f[11]) + std::stod(f[12])) / sysconf(_SC_CLK_TCK);
 }
 
 Finished
@@ -311,4 +393,38 @@ run(const std::string &input, const std::vector<std::string> &args,
 	Child child(args, output, Input::Pipe, error);
 	child.send(input);
 	return child.finish();
+}
+
+Finished
+run_into_file(const std::string &input, std::size_t size)
+{
+	std::FILE *f = std::tmpfile();
+	if (f == nullptr)
+		throw std::runtime_error(std::strerror(errno));
+	int fd = fileno(f);
+	fcntl(fd, F_SETFD, FD_CLOEXEC);
+	/* The child inherits the limit and the ignored signal; the test's
+	 * own are put back at once. */
+	rlimit unlimited, cut;
+	getrlimit(RLIMIT_FSIZE, &unlimited);
+	cut = unlimited;
+	cut.rlim_cur = size;
+	struct sigaction ignore {}, old;
+	ignore.sa_handler = SIG_IGN;
+	sigaction(SIGXFSZ, &ignore, &old);
+	setrlimit(RLIMIT_FSIZE, &cut);
+	Finished r;
+	{
+		Child child(Input::Pipe, fd);
+		setrlimit(RLIMIT_FSIZE, &unlimited);
+		sigaction(SIGXFSZ, &old, nullptr);
+		child.send(input);
+		r = child.finish();
+	}
+	r.out.clear();
+	char buf[4096];
+	for (ssize_t n; (n = pread(fd, buf, sizeof buf, r.out.size())) > 0;)
+		r.out.append(buf, n);
+	std::fclose(f);
+	return r;
 }
