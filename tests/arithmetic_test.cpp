@@ -15,10 +15,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cfloat>
 #include <cstdio>
 #include <string>
 
 namespace {
+
+/*
+ * The x87 unit computes the mean only where long double is its format and
+ * the build does not ask for the emulation.  Its division of 7 by 3 sets
+ * the inexact flag; the emulation works in integers and sets none.
+ */
+TEST(Arithmetic, MeanIsComputedWhereTheBuildSays)
+{
+	bool wanted = !MOYENNE_SOFTWARE_EXTENDED && LDBL_MANT_DIG == 64 &&
+	    LDBL_MAX_EXP == 16384;
+	volatile double one = 1, two = 2, four = 4;
+	std::feclearexcept(FE_ALL_EXCEPT);
+	volatile double mean = extended::mean(one, two, four);
+	bool hardware = std::fetestexcept(FE_INEXACT) != 0;
+	EXPECT_EQ(hardware, wanted) << "the mean " << mean;
+}
 
 #if MOYENNE_HAVE_X87
 
