@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -413,14 +414,21 @@ run_into_file(const std::string &input, std::size_t size)
 	ignore.sa_handler = SIG_IGN;
 	sigaction(SIGXFSZ, &ignore, &old);
 	setrlimit(RLIMIT_FSIZE, &cut);
-	Finished r;
-	{
-		Child child(Input::Pipe, fd);
+	auto restore = [&] {
 		setrlimit(RLIMIT_FSIZE, &unlimited);
 		sigaction(SIGXFSZ, &old, nullptr);
-		child.send(input);
-		r = child.finish();
+	};
+	std::unique_ptr<Child> child;
+	try {
+		child = std::make_unique<Child>(Input::Pipe, fd);
+	} catch (...) {
+		restore();
+		throw;
 	}
+	restore();
+	child->send(input);
+	Finished r = child->finish();
+	child.reset();
 	r.out.clear();
 	char buf[4096];
 	for (ssize_t n; (n = pread(fd, buf, sizeof buf, r.out.size())) > 0;)
