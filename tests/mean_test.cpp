@@ -113,6 +113,8 @@ constructed()
 		/* Beyond a buffer of input, and before one. */
 		{"DigitFarPastMidpointRoundsUp", above(one_up, 200000) + " -1 0\n", "7.40149e-17"},
 		{"DigitBeforeLongZerosRoundsUp", above(one_up) + zeros6 + " -1 0\n", "7.40149e-17"},
+		/* 2^53 + 1 and a hair, its digits dropped before the point. */
+		{"DigitBeforePointAndZerosRoundsUp", "9007199254740993" + std::string(900, '0') + "1." + zeros5 + "e-901 -9007199254740992 0\n", "0.666667"},
 		{"HalfTheSmallestSubnormalIsZero", thrice(half), "0"},
 		{"AHairAboveHalfIsTheSmallest", thrice(above(half)), "4.94066e-324"},
 		{"SubnormalMidpointRoundsUpToEven", thrice(three_halves), "9.88131e-324"},
