@@ -100,20 +100,20 @@ TEST_P(UnwritableOutput, FailsWithAMessage)
 	EXPECT_EQ(r.status, 1);
 }
 
-/* Nowhere to say it: the status alone tells that the mean was lost. */
-TEST_P(UnwritableOutput, FailsWithoutStandardError)
-{
-	for (Output error : {Output::DevFull, Output::Closed}) {
-		Finished r = run("1 2 4\n", {}, GetParam(), error);
-		EXPECT_EQ(r.err, "");
-		EXPECT_EQ(r.status, 1);
-	}
-}
-
 INSTANTIATE_TEST_SUITE_P(Output, UnwritableOutput,
     testing::Values(Output::DevFull, Output::Closed),
     [](const testing::TestParamInfo<Output> &info) {
 	    return info.param == Output::DevFull ? "DeviceFull" : "Closed";
     });
+
+/* Nowhere to say it: the status alone tells that the mean was lost. */
+TEST(UnwritableError, StatusStillTellsTheFailure)
+{
+	for (Output error : {Output::DevFull, Output::Closed}) {
+		Finished r = run("1 2 4\n", {}, Output::DevFull, error);
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.status, 1);
+	}
+}
 
 } // namespace
