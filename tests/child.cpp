@@ -100,6 +100,58 @@ fill(int fd)
 	return filled;
 }
 
+/* A pseudo-terminal: its master, the test's side, and its slave. */
+static void
+open_terminal(int &master, int &slave)
+{
+	master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+	if (master < 0 || grantpt(master) || unlockpt(master))
+		throw std::runtime_error(std::strerror(errno));
+	slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+	if (slave < 0)
+		throw std::runtime_error(std::strerror(errno));
+}
+
+/*
+ * Fills a raw, non-blocking terminal up to limit bytes, or until it takes
+ * no more: first what its line discipline takes, waiting until it has
+ * taken it, then byte by byte into the buffers behind it.  The same
+ * writes leave the same buffers, the last one part full.
+ */
+static std::size_t
+fill_terminal(int master, int slave, std::size_t limit)
+{
+	termios raw;
+	tcgetattr(slave, &raw);
+	cfmakeraw(&raw);
+	tcsetattr(slave, TCSANOW, &raw);
+	fcntl(slave, F_SETFL, O_NONBLOCK);
+	const std::string dots(64, '.');
+	std::size_t filled = 0;
+	while (filled < 8192 && write(slave, dots.data(), dots.size()) > 0)
+		filled += dots.size();
+	for (int last = -1, now = 0; now != last; poll(nullptr, 0, 10)) {
+		last = now;
+		ioctl(master, FIONREAD, &now);
+	}
+	while (filled < limit && write(slave, ".", 1) == 1)
+		filled++;
+	return filled;
+}
+
+/* Leaves room for part bytes in a terminal: how many it holds is learnt
+ * on another, filled in the same way. */
+static std::size_t
+fill_lagging(int master, int slave, std::size_t part)
+{
+	int probe_master, probe_slave;
+	open_terminal(probe_master, probe_slave);
+	std::size_t whole = fill_terminal(probe_master, probe_slave, -1);
+	close(probe_master);
+	close(probe_slave);
+	return fill_terminal(master, slave, whole - part);
+}
+
 void
 Child::start(const std::vector<std::string> &args, Output output,
     Input input, Output error, int file, int out_file)
@@ -114,22 +166,25 @@ Child::start(const std::vector<std::string> &args, Output output,
 	if (input == Input::NonBlockingPipe)
 		fcntl(in[0], F_SETFL, O_NONBLOCK);
 	if (input == Input::Terminal) {	/* the terminal in place of the pipe */
-		int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-		if (master < 0 || grantpt(master) || unlockpt(master))
-			throw std::runtime_error(std::strerror(errno));
-		int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-		if (slave < 0)
-			throw std::runtime_error(std::strerror(errno));
 		close(in[0]);
 		close(in[1]);
-		in[0] = slave;
-		in[1] = master;
+		open_terminal(in[1], in[0]);
 		terminal_ = true;
 	}
-	if (output == Output::FullNonBlockingPipe)
-		filler_[0] = fill(out[1]);
-	if (error == Output::FullNonBlockingPipe)
-		filler_[1] = fill(err[1]);
+	Output kinds[] = {output, error};
+	int *pipes[] = {out, err};
+	for (int i = 0; i < 2; i++) {
+		int *p = pipes[i];
+		if (kinds[i] == Output::FullNonBlockingPipe)
+			filler_[i] = fill(p[1]);
+		/* The first write's first 10 bytes go, then the rest. */
+		if (kinds[i] == Output::LaggingTerminal) {
+			close(p[0]);
+			close(p[1]);
+			open_terminal(p[0], p[1]);
+			filler_[i] = fill_lagging(p[0], p[1], 10);
+		}
+	}
 
 	posix_spawn_file_actions_t fa;
 	posix_spawn_file_actions_init(&fa);
@@ -141,6 +196,7 @@ Child::start(const std::vector<std::string> &args, Output output,
 		switch (kind) {
 		case Output::Pipe:
 		case Output::FullNonBlockingPipe:
+		case Output::LaggingTerminal:
 			posix_spawn_file_actions_adddup2(&fa, pipe, fd);
 			break;
 		case Output::DevFull:

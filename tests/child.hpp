@@ -26,9 +26,13 @@ extern const std::string write_error;
  * (send() types on it: "\x04" is Ctrl+D), or no standard input at all. */
 enum class Input { Pipe, NonBlockingPipe, Terminal, Closed };
 /* For standard output or standard error.  FullNonBlockingPipe:
- * non-blocking, and already full when the program starts; finish() drains
- * it and leaves the filler out of the output. */
-enum class Output { Pipe, DevFull, Closed, FullNonBlockingPipe };
+ * non-blocking, and already full when the program starts.
+ * LaggingTerminal: a non-blocking terminal whose reader lags, so that it
+ * takes only part of the program's first write, and the rest once the
+ * test reads.  finish() drains either and leaves the filler out of the
+ * output. */
+enum class Output { Pipe, DevFull, Closed, FullNonBlockingPipe,
+    LaggingTerminal };
 
 struct Finished {
 	std::string out, err;

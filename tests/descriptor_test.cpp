@@ -162,6 +162,20 @@ TEST(NonBlockingOutput, FullPipeIsWaitedFor)
 }
 
 /*
+ * A terminal that takes part of the prompt, and the rest once its reader
+ * catches up, as a slow one does: the line comes whole, once.
+ */
+TEST(NonBlockingOutput, LineTakenInPartsComesWholeOnce)
+{
+	if (windows_program)
+		GTEST_SKIP() << "Wine's console takes a terminal over";
+	Child child({}, Output::LaggingTerminal);
+	child.asleep();
+	child.send("1 2 4\n");
+	expect_success(child.finish(), prompt + "2.33333" + nl);
+}
+
+/*
  * Waiting costs no CPU: a program that spins on EAGAIN gives the same
  * output, and uses all of a processor while its input is late or its
  * output full.  Once it sleeps, the CPU time that it uses over a moment is
