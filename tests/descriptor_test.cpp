@@ -2,8 +2,9 @@
 /*
  * The program's descriptors as a parent shares them: a file that runs
  * read one after another, each taking its three numbers and leaving the
- * rest; and pipes that the parent has made non-blocking, on which the
- * program waits instead of giving up.
+ * rest; pipes and a terminal that the parent has made non-blocking, on
+ * which the program waits, asleep, instead of giving up; and outputs that
+ * take only part of a write.
  */
 
 #include "child.hpp"
