@@ -227,8 +227,15 @@ Child::start(const std::vector<std::string> &args, Output output,
 		argv.push_back(w.data());
 	argv.push_back(nullptr);
 
-	int rc = posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(),
+	/* A process group of its own, which holds every process that the
+	 * launcher starts for the program (Wine's console, cmd). */
+	posix_spawnattr_t attr;
+	posix_spawnattr_init(&attr);
+	posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+	posix_spawnattr_setpgroup(&attr, 0);
+	int rc = posix_spawnp(&pid_, argv[0], &fa, &attr, argv.data(),
 	    environ);
+	posix_spawnattr_destroy(&attr);
 	posix_spawn_file_actions_destroy(&fa);
 	/* Kept where asleep() is used: a pipe kept open would not tell the
 	 * test when a program has stopped reading. */
@@ -395,6 +402,37 @@ stat_fields(const std::string &path)
 	return fields;
 }
 
+/* Whether every thread of every live process in the group is asleep. */
+static bool
+group_asleep(pid_t group)
+{
+	bool asleep = true;
+	DIR *all = opendir("/proc");
+	if (all == nullptr)
+		return false;
+	while (dirent *p = readdir(all)) {
+		if (p->d_name[0] < '0' || p->d_name[0] > '9')
+			continue;
+		std::string proc = std::string("/proc/") + p->d_name;
+		std::vector<std::string> f = stat_fields(proc + "/stat");
+		/* state, parent, group */
+		if (f.size() < 3 || std::stol(f[2]) != group || f[0] == "Z")
+			continue;
+		DIR *tasks = opendir((proc + "/task").c_str());
+		if (tasks == nullptr)
+			continue;
+		while (dirent *t = readdir(tasks)) {
+			if (t->d_name[0] == '.')
+				continue;
+			f = stat_fields(proc + "/task/" + t->d_name + "/stat");
+			asleep &= !f.empty() && f[0] == "S";
+		}
+		closedir(tasks);
+	}
+	closedir(all);
+	return asleep;
+}
+
 void
 Child::asleep()
 {
@@ -413,18 +451,7 @@ Child::asleep()
 		termios mode{};
 		bool console = terminal_ && windows_program &&
 		    (tcgetattr(in_, &mode) != 0 || (mode.c_lflag & ICANON));
-		bool sleeping = unread == 0 && !console;
-		if (DIR *tasks = opendir((proc + "/task").c_str())) {
-			while (dirent *t = readdir(tasks)) {
-				if (t->d_name[0] == '.')
-					continue;
-				std::vector<std::string> f = stat_fields(
-				    proc + "/task/" + t->d_name + "/stat");
-				sleeping &= !f.empty() && f[0] == "S";
-			}
-			closedir(tasks);
-		}
-		if (sleeping)
+		if (unread == 0 && !console && group_asleep(pid_))
 			return;
 		poll(nullptr, 0, 5);
 	}

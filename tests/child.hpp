@@ -66,10 +66,10 @@ public:
 	Finished finish();
 	/*
 	 * Returns once the program is still running and asleep, every thread
-	 * of it, with all that was sent taken from its input pipe: waiting
-	 * for input, or for room in a full output.  A slow machine makes it
-	 * slower, never wrong.  Fails the test when the program ends or never
-	 * sleeps.
+	 * of every process in its group, with all that was sent taken from
+	 * its input pipe: waiting for input, or for room in a full output.
+	 * A slow machine makes it slower, never wrong.  Fails the test when
+	 * the program ends or never sleeps.
 	 */
 	void asleep();
 	/* The CPU time that the program, or its launcher, has used. */
