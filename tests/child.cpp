@@ -18,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -386,13 +384,19 @@ closed_output_reaches_program()
 	return name.compare(0, 4, "node") != 0;
 }
 
-/* The fields of /proc/PID/stat, or of a thread's, after the name. */
+/* The fields of /proc/PID/stat, or of a thread's, after the name; none
+ * once the process is gone, which a read then tells (ESRCH). */
 static std::vector<std::string>
 stat_fields(const std::string &path)
 {
-	std::ifstream file(path);
-	std::string text((std::istreambuf_iterator<char>(file)),
-	    std::istreambuf_iterator<char>());
+	std::string text;
+	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd >= 0) {
+		char buf[1024];
+		for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+			text.append(buf, n);
+		close(fd);
+	}
 	std::vector<std::string> fields;
 	std::size_t name_end = text.rfind(')');
 	if (name_end == std::string::npos)
