@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -442,7 +443,9 @@ void
 Child::asleep()
 {
 	const std::string proc = "/proc/" + std::to_string(pid_);
-	for (int waited = 0; waited < patience_ms; waited += 5) {
+	auto end = std::chrono::steady_clock::now() +
+	    std::chrono::milliseconds(patience_ms);
+	while (std::chrono::steady_clock::now() < end) {
 		std::vector<std::string> process = stat_fields(proc + "/stat");
 		if (process.empty() || process[0] == "Z" || process[0] == "X") {
 			ADD_FAILURE() << "the program ended instead of waiting";
