@@ -114,9 +114,12 @@ seek_back(int fd, long long n)
 
 #endif
 
-/* Whether a call that failed is to be made again. */
+/*
+ * Whether a call that failed is to be made again: it was interrupted, or
+ * the descriptor was not ready and now is.
+ */
 inline bool
-again(int fd, bool output)
+retry_when_ready(int fd, bool output)
 {
 	return errno == EINTR ||
 	    ((errno == EAGAIN || errno == EWOULDBLOCK) && wait(fd, output));
@@ -131,7 +134,7 @@ read_some(int fd, char *p, std::size_t n)
 		long got = read_once(fd, p, n);
 		if (got > 0)
 			return static_cast<std::size_t>(got);
-		if (got == 0 || !again(fd, false))
+		if (got == 0 || !retry_when_ready(fd, false))
 			return 0;
 	}
 }
@@ -145,7 +148,7 @@ write_all(int fd, const char *p, std::size_t n)
 		if (put > 0) {
 			p += put;
 			n -= static_cast<std::size_t>(put);
-		} else if (put == 0 || !again(fd, true)) {
+		} else if (put == 0 || !retry_when_ready(fd, true)) {
 			return false;
 		}
 	}

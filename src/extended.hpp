@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 /*
- * The mean of three doubles as the x87 unit computes it, for platforms
- * whose long double is another format (binary128 on aarch64, binary64
- * with MSVC, double-double on POWER): the sum is formed left to right and
- * the quotient by 3, each rounded to a 64-bit significand, to nearest with
- * ties to even, and the quotient is then rounded once to a double.  A
- * 113-bit or 53-bit intermediate would print other digits for a quotient
- * next to a rounding boundary.
+ * extended::mean: the mean of three doubles as the x87 unit computes it.
+ * The sum is formed left to right and the quotient by 3, each rounded to a
+ * 64-bit significand, to nearest with ties to even, and the quotient is
+ * then rounded once to a double; a 113-bit or 53-bit intermediate would
+ * print other digits for a quotient next to a rounding boundary.  Where
+ * long double is the x87 format the unit itself computes it; elsewhere
+ * (binary128 on aarch64, binary64 with MSVC, double-double on POWER), or
+ * when MOYENNE_SOFTWARE_EXTENDED is 1, an emulation in integers does.
  *
  * Only the 64-bit significand has to be emulated: the sum of three
  * doubles can be neither too large nor too small for the extended format's

@@ -3,16 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -48,6 +56,8 @@ const bool windows_program = ends_with(program, ".exe");
 /* A Windows program ends its lines with CR LF. */
 const std::string nl = windows_program ? "\r\n" : "\n";
 const std::string prompt = "choisissez vos nombres" + nl;
+const std::string write_error =
+    "moyenne: erreur d'ecriture sur la sortie standard" + nl;
 
 void
 expect_success(const Finished &r, const std::string &out)
@@ -60,7 +70,7 @@ expect_success(const Finished &r, const std::string &out)
 Child::Child(const std::vector<std::string> &args, Output output, Input input,
     Output error)
 {
-	start(args, output, input, error, -1);
+	start(args, output, input, error, -1, -1);
 }
 
 Child::Child(int file) : Child(file, Output::Pipe, Output::Pipe)
@@ -69,7 +79,12 @@ Child::Child(int file) : Child(file, Output::Pipe, Output::Pipe)
 
 Child::Child(int file, Output output, Output error)
 {
-	start({}, output, Input::Pipe, error, file);
+	start({}, output, Input::Pipe, error, file, -1);
+}
+
+Child::Child(Input input, int out_file)
+{
+	start({}, Output::Pipe, input, Output::Pipe, -1, out_file);
 }
 
 /* Makes a pipe non-blocking and fills it: how many bytes it took. */
@@ -85,9 +100,61 @@ fill(int fd)
 	return filled;
 }
 
+/* A pseudo-terminal: its master, the test's side, and its slave. */
+static void
+open_terminal(int &master, int &slave)
+{
+	master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+	if (master < 0 || grantpt(master) || unlockpt(master))
+		throw std::runtime_error(std::strerror(errno));
+	slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+	if (slave < 0)
+		throw std::runtime_error(std::strerror(errno));
+}
+
+/*
+ * Fills a raw, non-blocking terminal up to limit bytes, or until it takes
+ * no more: first what its line discipline takes, waiting until it has
+ * taken it, then byte by byte into the buffers behind it.  The same
+ * writes leave the same buffers, the last one part full.
+ */
+static std::size_t
+fill_terminal(int master, int slave, std::size_t limit)
+{
+	termios raw;
+	tcgetattr(slave, &raw);
+	cfmakeraw(&raw);
+	tcsetattr(slave, TCSANOW, &raw);
+	fcntl(slave, F_SETFL, O_NONBLOCK);
+	const std::string dots(64, '.');
+	std::size_t filled = 0;
+	while (filled < 8192 && write(slave, dots.data(), dots.size()) > 0)
+		filled += dots.size();
+	for (int last = -1, now = 0; now != last; poll(nullptr, 0, 10)) {
+		last = now;
+		ioctl(master, FIONREAD, &now);
+	}
+	while (filled < limit && write(slave, ".", 1) == 1)
+		filled++;
+	return filled;
+}
+
+/* Leaves room for part bytes in a terminal: how many it holds is learnt
+ * on another, filled in the same way. */
+static std::size_t
+fill_lagging(int master, int slave, std::size_t part)
+{
+	int probe_master, probe_slave;
+	open_terminal(probe_master, probe_slave);
+	std::size_t whole = fill_terminal(probe_master, probe_slave, -1);
+	close(probe_master);
+	close(probe_slave);
+	return fill_terminal(master, slave, whole - part);
+}
+
 void
 Child::start(const std::vector<std::string> &args, Output output,
-    Input input, Output error, int file)
+    Input input, Output error, int file, int out_file)
 {
 	/* A program that stops reading early must not kill the test. */
 	::signal(SIGPIPE, SIG_IGN);
@@ -99,22 +166,25 @@ Child::start(const std::vector<std::string> &args, Output output,
 	if (input == Input::NonBlockingPipe)
 		fcntl(in[0], F_SETFL, O_NONBLOCK);
 	if (input == Input::Terminal) {	/* the terminal in place of the pipe */
-		int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-		if (master < 0 || grantpt(master) || unlockpt(master))
-			throw std::runtime_error(std::strerror(errno));
-		int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-		if (slave < 0)
-			throw std::runtime_error(std::strerror(errno));
 		close(in[0]);
 		close(in[1]);
-		in[0] = slave;
-		in[1] = master;
+		open_terminal(in[1], in[0]);
 		terminal_ = true;
 	}
-	if (output == Output::FullNonBlockingPipe)
-		filler_[0] = fill(out[1]);
-	if (error == Output::FullNonBlockingPipe)
-		filler_[1] = fill(err[1]);
+	Output kinds[] = {output, error};
+	int *pipes[] = {out, err};
+	for (int i = 0; i < 2; i++) {
+		int *p = pipes[i];
+		if (kinds[i] == Output::FullNonBlockingPipe)
+			filler_[i] = fill(p[1]);
+		/* The first write's first 10 bytes go, then the rest. */
+		if (kinds[i] == Output::LaggingTerminal) {
+			close(p[0]);
+			close(p[1]);
+			open_terminal(p[0], p[1]);
+			filler_[i] = fill_lagging(p[0], p[1], 10);
+		}
+	}
 
 	posix_spawn_file_actions_t fa;
 	posix_spawn_file_actions_init(&fa);
@@ -122,20 +192,24 @@ Child::start(const std::vector<std::string> &args, Output output,
 		posix_spawn_file_actions_addclose(&fa, 0);
 	else
 		posix_spawn_file_actions_adddup2(&fa, file >= 0 ? file : in[0], 0);
-	switch (output) {
-	case Output::Pipe:
-	case Output::FullNonBlockingPipe:
-		posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-		break;
-	case Output::DevFull:
-		posix_spawn_file_actions_addopen(&fa, 1, "/dev/full",
-		    O_WRONLY, 0);
-		break;
-	case Output::Closed:
-		posix_spawn_file_actions_addclose(&fa, 1);
-		break;
-	}
-	posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+	auto route = [&fa](int fd, Output kind, int pipe) {
+		switch (kind) {
+		case Output::Pipe:
+		case Output::FullNonBlockingPipe:
+		case Output::LaggingTerminal:
+			posix_spawn_file_actions_adddup2(&fa, pipe, fd);
+			break;
+		case Output::DevFull:
+			posix_spawn_file_actions_addopen(&fa, fd, "/dev/full",
+			    O_WRONLY, 0);
+			break;
+		case Output::Closed:
+			posix_spawn_file_actions_addclose(&fa, fd);
+			break;
+		}
+	};
+	route(1, output, out_file >= 0 ? out_file : out[1]);
+	route(2, error, err[1]);
 
 	std::vector<std::string> words;
 	if (!launcher.empty())
@@ -153,10 +227,23 @@ Child::start(const std::vector<std::string> &args, Output output,
 		argv.push_back(w.data());
 	argv.push_back(nullptr);
 
-	int rc = posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(),
+	/* A process group of its own, which holds every process that the
+	 * launcher starts for the program (Wine's console, cmd). */
+	posix_spawnattr_t attr;
+	posix_spawnattr_init(&attr);
+	posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+	posix_spawnattr_setpgroup(&attr, 0);
+	int rc = posix_spawnp(&pid_, argv[0], &fa, &attr, argv.data(),
 	    environ);
+	posix_spawnattr_destroy(&attr);
 	posix_spawn_file_actions_destroy(&fa);
-	close(in[0]);
+	/* Kept where asleep() is used: a pipe kept open would not tell the
+	 * test when a program has stopped reading. */
+	if (file < 0 && (input == Input::NonBlockingPipe ||
+	    input == Input::Terminal))
+		unread_ = in[0];
+	else
+		close(in[0]);
 	close(out[1]);
 	close(err[1]);
 	in_ = in[1];
@@ -176,7 +263,7 @@ Child::start(const std::vector<std::string> &args, Output output,
 
 Child::~Child()
 {
-	for (int fd : {in_, out_, err_})
+	for (int fd : {in_, out_, err_, unread_})
 		if (fd >= 0)
 			close(fd);
 	if (pid_ > 0) {
@@ -298,10 +385,97 @@ closed_output_reaches_program()
 	return name.compare(0, 4, "node") != 0;
 }
 
-void
-wait_a_while()
+/* The fields of /proc/PID/stat, or of a thread's, after the name; none
+ * once the process is gone, which a read then tells (ESRCH). */
+static std::vector<std::string>
+stat_fields(const std::string &path)
 {
-	poll(nullptr, 0, 500);
+	std::string text;
+	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd >= 0) {
+		char buf[1024];
+		for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+			text.append(buf, n);
+		close(fd);
+	}
+	std::vector<std::string> fields;
+	std::size_t name_end = text.rfind(')');
+	if (name_end == std::string::npos)
+		return fields;
+	std::istringstream rest(text.substr(name_end + 1));
+	for (std::string f; rest >> f;)
+		fields.push_back(f);
+	return fields;
+}
+
+/* Whether every thread of every live process in the group is asleep. */
+static bool
+group_asleep(pid_t group)
+{
+	bool asleep = true;
+	DIR *all = opendir("/proc");
+	if (all == nullptr)
+		return false;
+	while (dirent *p = readdir(all)) {
+		if (p->d_name[0] < '0' || p->d_name[0] > '9')
+			continue;
+		std::string proc = std::string("/proc/") + p->d_name;
+		std::vector<std::string> f = stat_fields(proc + "/stat");
+		/* state, parent, group */
+		if (f.size() < 3 || std::stol(f[2]) != group || f[0] == "Z")
+			continue;
+		DIR *tasks = opendir((proc + "/task").c_str());
+		if (tasks == nullptr)
+			continue;
+		while (dirent *t = readdir(tasks)) {
+			if (t->d_name[0] == '.')
+				continue;
+			f = stat_fields(proc + "/task/" + t->d_name + "/stat");
+			asleep &= !f.empty() && f[0] == "S";
+		}
+		closedir(tasks);
+	}
+	closedir(all);
+	return asleep;
+}
+
+void
+Child::asleep()
+{
+	const std::string proc = "/proc/" + std::to_string(pid_);
+	auto end = std::chrono::steady_clock::now() +
+	    std::chrono::milliseconds(patience_ms);
+	while (std::chrono::steady_clock::now() < end) {
+		std::vector<std::string> process = stat_fields(proc + "/stat");
+		if (process.empty() || process[0] == "Z" || process[0] == "X") {
+			ADD_FAILURE() << "the program ended instead of waiting";
+			return;
+		}
+		int unread = 0;
+		if (unread_ >= 0 && ioctl(unread_, FIONREAD, &unread) != 0)
+			unread = 0;
+		/* Wine's console takes the terminal over, leaving its line
+		 * mode, and drops what was typed before. */
+		termios mode{};
+		bool console = terminal_ && windows_program &&
+		    (tcgetattr(in_, &mode) != 0 || (mode.c_lflag & ICANON));
+		if (unread == 0 && !console && group_asleep(pid_))
+			return;
+		poll(nullptr, 0, 5);
+	}
+	ADD_FAILURE() << "the program did not sleep within " << patience_ms
+	    << " ms";
+}
+
+double
+Child::cpu_seconds()
+{
+	/* utime and stime, fields 14 and 15, in clock ticks */
+	std::vector<std::string> f =
+	    stat_fields("/proc/" + std::to_string(pid_) + "/stat");
+	if (f.size() < 13)
+		return 0;
+	return (std::stod(f[11]) + std::stod(f[12])) / sysconf(_SC_CLK_TCK);
 }
 
 Finished
@@ -311,4 +485,45 @@ run(const std::string &input, const std::vector<std::string> &args,
 	Child child(args, output, Input::Pipe, error);
 	child.send(input);
 	return child.finish();
+}
+
+Finished
+run_into_file(const std::string &input, std::size_t size)
+{
+	std::FILE *f = std::tmpfile();
+	if (f == nullptr)
+		throw std::runtime_error(std::strerror(errno));
+	int fd = fileno(f);
+	fcntl(fd, F_SETFD, FD_CLOEXEC);
+	/* The child inherits the limit and the ignored signal; the test's
+	 * own are put back at once. */
+	rlimit unlimited, cut;
+	getrlimit(RLIMIT_FSIZE, &unlimited);
+	cut = unlimited;
+	cut.rlim_cur = size;
+	struct sigaction ignore {}, old;
+	ignore.sa_handler = SIG_IGN;
+	sigaction(SIGXFSZ, &ignore, &old);
+	setrlimit(RLIMIT_FSIZE, &cut);
+	auto restore = [&] {
+		setrlimit(RLIMIT_FSIZE, &unlimited);
+		sigaction(SIGXFSZ, &old, nullptr);
+	};
+	std::unique_ptr<Child> child;
+	try {
+		child = std::make_unique<Child>(Input::Pipe, fd);
+	} catch (...) {
+		restore();
+		throw;
+	}
+	restore();
+	child->send(input);
+	Finished r = child->finish();
+	child.reset();
+	r.out.clear();
+	char buf[4096];
+	for (ssize_t n; (n = pread(fd, buf, sizeof buf, r.out.size())) > 0;)
+		r.out.append(buf, n);
+	std::fclose(f);
+	return r;
 }

@@ -2,8 +2,9 @@
 /*
  * The program's descriptors as a parent shares them: a file that runs
  * read one after another, each taking its three numbers and leaving the
- * rest; and pipes that the parent has made non-blocking, on which the
- * program waits instead of giving up.
+ * rest; pipes and a terminal that the parent has made non-blocking, on
+ * which the program waits, asleep, instead of giving up; and outputs that
+ * take only part of a write.
  */
 
 #include "child.hpp"
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -80,6 +83,10 @@ const SharedFile shared_files[] = {
 	                                                                {{"2.33333", 100005}, {"6", 100011}}},
 	{"LongNumberBeyondABuffer",  "0." + std::string(200000, '3') + "e1 2 4 7 8 9",
 	                                                                {{"3.11111", 200008}, {"8", 200014}}},
+	{"NumbersNearStartOfLongFile", "1 2 3\n4 5 6\n" + std::string(100000, '\n'),
+	                                                                {{"2", 5}, {"5", 11}}},
+	/* Binary mode on Windows, where text mode would count CR LF as one. */
+	{"LinesEndedByCrLf",         "1 2 3\r\n4 5 6\r\n7 8 9\r\n",     {{"2", 5}, {"5", 12}, {"8", 19}, {"nan", 21}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shared, File, testing::ValuesIn(shared_files),
@@ -107,7 +114,8 @@ TEST(UnreadableInput, ClosedEndsTheInput)
 	expect_no_input(child);
 }
 
-/* Input sent in pieces, with a pause before each piece after the first. */
+/* Input sent in pieces, each after the program has fallen asleep waiting
+ * for it. */
 struct Late {
 	const char *name;
 	std::vector<std::string> pieces;
@@ -128,7 +136,7 @@ TEST_P(NonBlockingInput, IsWaitedFor)
 	bool first = true;
 	for (const std::string &piece : GetParam().pieces) {
 		if (!first)
-			wait_a_while();
+			child.asleep();
 		first = false;
 		child.send(piece);
 	}
@@ -149,7 +157,59 @@ INSTANTIATE_TEST_SUITE_P(Late, NonBlockingInput, testing::ValuesIn(late_inputs),
 TEST(NonBlockingOutput, FullPipeIsWaitedFor)
 {
 	Child child({}, Output::FullNonBlockingPipe);
-	wait_a_while();
+	child.asleep();
+	child.send("1 2 4\n");
+	expect_success(child.finish(), prompt + "2.33333" + nl);
+}
+
+/*
+ * A terminal that takes part of the prompt, and the rest once its reader
+ * catches up, as a slow one does: the line comes whole, once.
+ */
+TEST(NonBlockingOutput, LineTakenInPartsComesWholeOnce)
+{
+	if (windows_program)
+		GTEST_SKIP() << "Wine's console takes a terminal over";
+	Child child({}, Output::LaggingTerminal);
+	child.asleep();
+	child.send("1 2 4\n");
+	expect_success(child.finish(), prompt + "2.33333" + nl);
+}
+
+/*
+ * Waiting costs no CPU: a program that spins on EAGAIN gives the same
+ * output, and uses all of a processor while its input is late or its
+ * output full.  Once it sleeps, the CPU time that it uses over a moment is
+ * measured against the moment; a slow machine only makes a spin harder to
+ * see, never a wait.
+ */
+void
+expect_no_spin(Child &child)
+{
+	child.asleep();
+	double cpu = child.cpu_seconds();
+	auto start = std::chrono::steady_clock::now();
+	poll(nullptr, 0, 300);
+	std::chrono::duration<double> wall =
+	    std::chrono::steady_clock::now() - start;
+	EXPECT_LT(child.cpu_seconds() - cpu, wall.count() / 2)
+	    << "the program spins while it waits";
+}
+
+TEST(NonBlockingInput, WaitsWithoutSpinning)
+{
+	Child child({}, Output::Pipe, Input::NonBlockingPipe);
+	EXPECT_EQ(child.line(), prompt);
+	child.send("1 2");
+	expect_no_spin(child);
+	child.send(" 4\n");
+	expect_success(child.finish(), "2.33333" + nl);
+}
+
+TEST(NonBlockingOutput, WaitsWithoutSpinning)
+{
+	Child child({}, Output::FullNonBlockingPipe);
+	expect_no_spin(child);
 	child.send("1 2 4\n");
 	expect_success(child.finish(), prompt + "2.33333" + nl);
 }
@@ -164,12 +224,33 @@ TEST(NonBlockingOutput, FullStandardErrorIsWaitedFor)
 	std::FILE *f = holding("1 2 4\n");
 	ASSERT_NE(f, nullptr);
 	Child child(fileno(f), Output::DevFull, Output::FullNonBlockingPipe);
-	wait_a_while();
+	child.asleep();
 	Finished r = child.finish();
-	EXPECT_EQ(r.err,
-	    "moyenne: erreur d'ecriture sur la sortie standard" + nl);
+	EXPECT_EQ(r.err, write_error);
 	EXPECT_EQ(r.status, 1);
 	std::fclose(f);
+}
+
+/*
+ * A file that may grow no further than part of the mean: the write is cut
+ * short, the rest fails (EFBIG), and the mean that was not written whole
+ * fails the run.  The prompt, written whole, is there once.
+ */
+TEST(FileSizeLimit, MeanCutShortFailsWithAMessage)
+{
+	const std::string mean = "2.33333" + nl;
+	for (std::size_t cut : {std::size_t{1}, mean.size() - 1}) {
+		Finished r = run_into_file("1 2 4\n", prompt.size() + cut);
+		EXPECT_EQ(r.out, prompt + mean.substr(0, cut)) << cut;
+		EXPECT_EQ(r.err, write_error) << cut;
+		EXPECT_EQ(r.status, 1) << cut;
+	}
+}
+
+TEST(FileSizeLimit, ExactFitSucceeds)
+{
+	std::string out = prompt + "2.33333" + nl;
+	expect_success(run_into_file("1 2 4\n", out.size()), out);
 }
 
 } // namespace

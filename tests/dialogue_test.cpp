@@ -40,10 +40,8 @@ TEST(Dialogue, AtATerminal)
 {
 	Child child({}, Output::Pipe, Input::Terminal);
 	EXPECT_EQ(child.line(), prompt);
-	/* A person reads the prompt first.  Wine's console drops what is
-	 * typed in the few milliseconds after it, as it takes the terminal
-	 * over. */
-	wait_a_while();
+	/* A person reads the prompt first: the program is waiting. */
+	child.asleep();
 	child.send("1 2 4\r");
 	EXPECT_EQ(child.line(), "2.33333" + nl);
 	expect_success(child.finish(), "");
@@ -98,8 +96,7 @@ TEST_P(UnwritableOutput, FailsWithAMessage)
 		GTEST_SKIP() << "the launcher gives the program /dev/null for a "
 		    "closed standard output";
 	Finished r = run("1 2 4\n", {}, GetParam());
-	EXPECT_EQ(r.err,
-	    "moyenne: erreur d'ecriture sur la sortie standard" + nl);
+	EXPECT_EQ(r.err, write_error);
 	EXPECT_EQ(r.status, 1);
 }
 
@@ -108,5 +105,15 @@ INSTANTIATE_TEST_SUITE_P(Output, UnwritableOutput,
     [](const testing::TestParamInfo<Output> &info) {
 	    return info.param == Output::DevFull ? "DeviceFull" : "Closed";
     });
+
+/* Nowhere to say it: the status alone tells that the mean was lost. */
+TEST(UnwritableError, StatusStillTellsTheFailure)
+{
+	for (Output error : {Output::DevFull, Output::Closed}) {
+		Finished r = run("1 2 4\n", {}, Output::DevFull, error);
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.status, 1);
+	}
+}
 
 } // namespace

@@ -19,12 +19,10 @@
  * input and its outcome, to find the first that differs.
  */
 
-#include "arithmetic_cases.hpp"
-#include "extended.hpp"
 #include "outcome.hpp"
 #include "reader_cases.hpp"
+#include "stages.hpp"
 #include "trickle.hpp"
-#include "x87.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -64,33 +62,27 @@ stage(const extended::Number &x)
 std::string
 arithmetic(const Triple &t, bool reference)
 {
-	extended::Number first, sum, quotient;
-	double mean;
 #if HAVE_REFERENCE
-	if (reference) {
-		x87 f = static_cast<x87>(t[0]) + t[1];
-		x87 s = f + t[2];
-		x87 q = s / 3;
-		first = decompose(f), sum = decompose(s), quotient = decompose(q);
-		mean = static_cast<double>(q);
-	} else
+	Stages s = reference ? x87_stages(t) : emulated_stages(t);
+#else
+	(void)reference;
+	Stages s = emulated_stages(t);
 #endif
-	{
-		(void)reference;
-		first = extended::add(extended::from_double(t[0]),
-		    extended::from_double(t[1]));
-		sum = extended::add(first, extended::from_double(t[2]));
-		quotient = extended::divide_by_3(sum);
-		mean = extended::to_double(quotient);
-	}
 	return hex(bits_of(t[0])) + " " + hex(bits_of(t[1])) + " " +
-	    hex(bits_of(t[2])) + " -> " + stage(first) + " " + stage(sum) +
-	    " " + stage(quotient) + " " + hex(bits_of(mean));
+	    hex(bits_of(t[2])) + " -> " + stage(s.first) + " " + stage(s.sum) +
+	    " " + stage(s.quotient) + " " + hex(bits_of(s.mean));
 }
 
-/* The buffers that the reads go through in turn: a string's, then
- * Trickle's, unbuffered (0) or a few characters at a time. */
-const int pieces[] = {-1, 0, 1, 2, 3, 7, 64};
+/* The buffers that the reads go through in turn: a string's (-1), then
+ * Trickle's. */
+constexpr int npieces = 1 + sizeof trickle_pieces / sizeof *trickle_pieces;
+
+int
+piece_for(long long i)
+{
+	long long k = i % npieces;
+	return k == 0 ? -1 : static_cast<int>(trickle_pieces[k - 1]);
+}
 
 std::string
 reading(const std::string &text, int piece, bool reference)
@@ -167,10 +159,9 @@ main(int argc, char **argv)
 
 	Random text_rng(seed);
 	constexpr int ntexts = sizeof texts::families / sizeof texts::families[0];
-	constexpr int npieces = sizeof pieces / sizeof pieces[0];
 	report("read", cases, show, [&](long long i) {
 		std::string text = texts::families[i % ntexts].make(text_rng);
-		return reading(text, pieces[i % npieces], reference);
+		return reading(text, piece_for(i), reference);
 	});
 	std::cout << "cases " << cases << "\n";
 	return std::cout.flush() ? 0 : 1;

@@ -32,6 +32,7 @@ inline const Case mean_table[] = {
 	{"SumBeyondDoubleRange",              "1.5e308 1.5e308 1.5e308\n",     "1.5e+308"},
 	{"NegativeSumBeyondRange",            "-1.5e308 -1.5e308 -1.5e308\n",  "-1.5e+308"},
 	{"PartialSumBeyondRange",             "1e308 1e308 -1e308\n",          "3.33333e+307"},
+	{"SumIsFormedLeftToRight",            "18446744073709551616 1 -18446744073709551616\n", "0"},
 	{"ExtendedSumKeepsTinyTerms",         "2913643.5 1e-10 1e-10\n",       "971215"},
 	/* The quotient is a midpoint between two doubles only once the sum is
 	 * rounded to 64 bits; a wider or a narrower sum prints the other one. */

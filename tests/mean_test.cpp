@@ -65,11 +65,12 @@ TEST_P(Constructed, IsTheSecondLine)
 	expect_mean(GetParam().input, GetParam().mean);
 }
 
+/* A digit 1 after zeros, beyond the 800 digits that decide a double. */
 std::string
-above(const std::string &s)
+above(const std::string &s, std::size_t zeros = 899)
 {
 	return s + (s.find('.') == std::string::npos ? "." : "") +
-	    std::string(899, '0') + "1";
+	    std::string(zeros, '0') + "1";
 }
 
 /* Midpoints end in a non-zero digit. */
@@ -109,6 +110,11 @@ constructed()
 		{"MidpointRoundsUpToEven", two_up + " -1 0\n", "1.4803e-16"},
 		{"AHairAboveOddMidpointRoundsUp", above(two_up) + " -1 0\n", "1.4803e-16"},
 		{"AHairBelowOddMidpointRoundsDown", below(two_up) + " -1 0\n", "7.40149e-17"},
+		/* Beyond a buffer of input, and before one. */
+		{"DigitFarPastMidpointRoundsUp", above(one_up, 200000) + " -1 0\n", "7.40149e-17"},
+		{"DigitBeforeLongZerosRoundsUp", above(one_up) + zeros6 + " -1 0\n", "7.40149e-17"},
+		/* 2^53 + 1 and a hair, its digits dropped before the point. */
+		{"DigitBeforePointAndZerosRoundsUp", "9007199254740993" + std::string(900, '0') + "1." + zeros5 + "e-901 -9007199254740992 0\n", "0.666667"},
 		{"HalfTheSmallestSubnormalIsZero", thrice(half), "0"},
 		{"AHairAboveHalfIsTheSmallest", thrice(above(half)), "4.94066e-324"},
 		{"SubnormalMidpointRoundsUpToEven", thrice(three_halves), "9.88131e-324"},
@@ -125,6 +131,7 @@ constructed()
 		{"ZeroWithLongExponentIsZero", "0e" + nines5 + " 2 4\n", "2"},
 		{"HugeExponentOverflows", "1e99999999999999999999 2 4\n", "nan"},
 		{"ZeroWithHugeExponentIsZero", "0e99999999999999999999 2 4\n", "2"},
+		{"ExponentAtItsSaturationIsTaken", "0e1000000000000000000 2 3\n", "1.66667"},
 		{"HugeNegativeExponentIsMinusZero", thrice("-1e-99999999999999999999"), "-0"},
 	};
 }

@@ -23,37 +23,39 @@ namespace {
 
 using namespace texts;
 
+/* What differs between two reads of text; empty when nothing does. */
+std::string
+differs(const std::string &text, const Outcome &got, const Outcome &want)
+{
+	if (got == want)
+		return std::string();
+	return testing::PrintToString(text) + " reads as " +
+	    testing::PrintToString(got) + ", not " +
+	    testing::PrintToString(want);
+}
+
 TEST(Reader, ReadsAsTheStandardExtraction)
 {
 	check_cases(families, case_count("MOYENNE_READER_CASES", 1000000),
 	    [](const std::string &text) {
-		Outcome want = standard_read(text), got = our_read(text);
-		if (got == want)
-			return std::string();
-		return testing::PrintToString(text) + " reads as " +
-		    testing::PrintToString(got) + ", not " +
-		    testing::PrintToString(want);
+		return differs(text, our_read(text), standard_read(text));
 	});
 }
 
 TEST(Reader, ReadsTheSameInPiecesAndUnbuffered)
 {
-	Random rng(7);
-	long long mismatches = 0;
-	for (int i = 0; i < 20000; i++) {
-		const Family &f = families[i % (sizeof families / sizeof *families)];
-		std::string text = f.make(rng);
-		for (std::size_t piece : {0, 1, 2, 3, 7, 64}) {
+	check_cases(families, 20000, [](const std::string &text) {
+		for (std::size_t piece : trickle_pieces) {
 			Trickle a(text, piece), b(text, piece);
 			std::istream standard(&a), ours(&b);
-			Outcome want = standard_read(standard), got = our_read(ours);
-			if (!(got == want) && mismatches++ < 3)
-				ADD_FAILURE() << f.name << " in pieces of " << piece
-				    << ": " << testing::PrintToString(text)
-				    << " reads as " << got << ", not " << want;
+			std::string d = differs(text, our_read(ours),
+			    standard_read(standard));
+			if (!d.empty())
+				return "in pieces of " + std::to_string(piece) +
+				    ": " + d;
 		}
-	}
-	EXPECT_EQ(mismatches, 0);
+		return std::string();
+	});
 }
 
 } // namespace

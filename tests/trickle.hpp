@@ -13,6 +13,10 @@
 #include <string>
 #include <utility>
 
+/* The pieces that the tests hand texts out in: one by one without a
+ * buffer (0), or a few characters at a time. */
+constexpr std::size_t trickle_pieces[] = {0, 1, 2, 3, 7, 64};
+
 class Trickle : public std::streambuf {
 public:
 	Trickle(std::string text, std::size_t piece) :
