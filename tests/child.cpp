@@ -291,11 +291,16 @@ Child::finish()
 	return r;
 }
 
+/* Node.js, named as the launcher or run by the #! line of the launcher
+ * that npm's command links to, puts /dev/null on a closed descriptor. */
 bool
 closed_output_reaches_program()
 {
 	std::string name = launcher.substr(launcher.rfind('/') + 1);
-	return name.compare(0, 4, "node") != 0;
+	char *real = realpath(program.c_str(), nullptr);
+	bool launched = real && ends_with(real, ".cjs");
+	std::free(real);
+	return name.compare(0, 4, "node") != 0 && !launched;
 }
 
 void
