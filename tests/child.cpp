@@ -153,8 +153,18 @@ Child::start(const std::vector<std::string> &args, Output output,
 		argv.push_back(w.data());
 	argv.push_back(nullptr);
 
-	int rc = posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(),
+	/* The program starts as a shell starts it: with SIGPIPE's default
+	 * action, which the test's own ignoring would pass on. */
+	posix_spawnattr_t attr;
+	posix_spawnattr_init(&attr);
+	sigset_t defaults;
+	sigemptyset(&defaults);
+	sigaddset(&defaults, SIGPIPE);
+	posix_spawnattr_setsigdefault(&attr, &defaults);
+	posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+	int rc = posix_spawnp(&pid_, argv[0], &fa, &attr, argv.data(),
 	    environ);
+	posix_spawnattr_destroy(&attr);
 	posix_spawn_file_actions_destroy(&fa);
 	close(in[0]);
 	close(out[1]);
@@ -291,16 +301,29 @@ Child::finish()
 	return r;
 }
 
-/* Node.js, named as the launcher or run by the #! line of the launcher
- * that npm's command links to, puts /dev/null on a closed descriptor. */
+void
+Child::close_output()
+{
+	close(out_);
+	out_ = -1;
+}
+
+/* Node.js named as the launcher, or run by the #! line of the launcher
+ * that npm's command links to. */
 bool
-closed_output_reaches_program()
+under_node()
 {
 	std::string name = launcher.substr(launcher.rfind('/') + 1);
 	char *real = realpath(program.c_str(), nullptr);
 	bool launched = real && ends_with(real, ".cjs");
 	std::free(real);
-	return name.compare(0, 4, "node") != 0 && !launched;
+	return name.compare(0, 4, "node") == 0 || launched;
+}
+
+bool
+closed_output_reaches_program()
+{
+	return !under_node();
 }
 
 void

@@ -84,6 +84,29 @@ TEST(Dialogue, UserSignalEndsTheProgram)
 	EXPECT_EQ(r.status, 128 + SIGUSR1);
 }
 
+/*
+ * A reader gone before the mean is written ends the native program by
+ * SIGPIPE, as it ends other tools (status 141 in a shell).  Node.js
+ * ignores SIGPIPE, and Windows has no such signal: there the write fails
+ * as on a full device.
+ */
+TEST(Dialogue, GoneReader)
+{
+	Child child;
+	EXPECT_EQ(child.line(), prompt);
+	child.close_output();
+	child.send("1 2 4\n");
+	Finished r = child.finish();
+	if (windows_program || under_node()) {
+		EXPECT_EQ(r.err,
+		    "moyenne: erreur d'ecriture sur la sortie standard" + nl);
+		EXPECT_EQ(r.status, 1);
+	} else {
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.status, 128 + SIGPIPE);
+	}
+}
+
 TEST(Dialogue, ArgumentsAreIgnored)
 {
 	expect_success(run("1 2 4\n", {"7", "--help", "-", "fichier"}),
