@@ -143,6 +143,7 @@ packaged as: DEB, RPM, TGZ (a tarball of the static program), or NONE \
 			"${PROJECT_NAME}-${PROJECT_VERSION}-linux-${arch}")
 	endif()
 endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-times.cmake)
 if(CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$")
 	set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/sorted-archive.cmake)
 endif()

@@ -3,7 +3,8 @@
 # the order that the file system lists them, which differs from one file
 # system to another.  The archive is made again from CPack's staging
 # folder, the files in the order of their names, each stamped with
-# SOURCE_DATE_EPOCH (in UTC: a zip keeps local times), owned by root.
+# SOURCE_DATE_EPOCH (cmake/staged-times.cmake; in UTC, as a zip keeps
+# local times), owned by root.
 # Without that time, the archive stays as CPack made it, stamped now.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
 	return()
@@ -23,10 +24,6 @@ foreach(package ${CPACK_PACKAGE_FILES})
 			COMMAND gzip -9n
 			OUTPUT_FILE ${package} COMMAND_ERROR_IS_FATAL ANY)
 	else()
-		execute_process(COMMAND find ${top} -exec touch -h
-				-d @$ENV{SOURCE_DATE_EPOCH} {} +
-			WORKING_DIRECTORY ${CPACK_TOPLEVEL_DIRECTORY}
-			COMMAND_ERROR_IS_FATAL ANY)
 		execute_process(COMMAND find ${top} -type f
 			COMMAND env LC_ALL=C sort
 			COMMAND env TZ=UTC0 zip -q -X -9 -@ ${package}
