@@ -117,10 +117,13 @@ class UnwritableOutput : public testing::TestWithParam<Output> {};
 
 TEST_P(UnwritableOutput, FailsWithAMessage)
 {
-	if (GetParam() == Output::Closed && !closed_output_reaches_program())
-		GTEST_SKIP() << "the launcher gives the program /dev/null for a "
-		    "closed standard output";
 	Finished r = run("1 2 4\n", {}, GetParam());
+	if (GetParam() == Output::Closed && !closed_output_reaches_program()) {
+		/* Node's /dev/null takes the mean, as the README says. */
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.status, 0);
+		return;
+	}
 	EXPECT_EQ(r.err,
 	    "moyenne: erreur d'ecriture sur la sortie standard" + nl);
 	EXPECT_EQ(r.status, 1);
