@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # What is installed, and how it is packaged, for each kind of platform:
-# a zip for Windows and for WASI; on Linux the Unix layout, packaged as
-# MOYENNE_PACKAGE says (cmake/deb.cmake, cmake/rpm.cmake, or a tarball
-# here).  All come out byte for byte the same from any folder when
-# SOURCE_DATE_EPOCH is set.
+# a zip for Windows and for WASI, and an npm package of the WASI module;
+# on Linux the Unix layout, packaged as MOYENNE_PACKAGE says
+# (cmake/deb.cmake, cmake/rpm.cmake, or a tarball here), or installed by
+# `cmake --install` with the license in share/doc/moyenne.  All come out
+# byte for byte the same from any folder when SOURCE_DATE_EPOCH is set.
 include(GNUInstallDirs)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console program that averages three numbers")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -52,10 +53,31 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 	set(CPACK_STRIP_FILES OFF)
 	set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-wasi")
 
+	# The npm package: the module and its launcher as the command
+	# `moyenne`, the license and a read-me, packed by `npm pack` (which
+	# stamps every file with a fixed time) into moyenne-VERSION.tgz.  Its
+	# cache is the build's own, so that nothing of HOME is read or written.
+	set(npm ${PROJECT_BINARY_DIR}/npm)
+	configure_file(packaging/package.json.in ${npm}/package.json @ONLY)
+	configure_file(packaging/README-npm.md.in ${npm}/README.md @ONLY)
+	configure_file(LICENSE ${npm}/LICENSE COPYONLY)
+	configure_file(packaging/moyenne.cjs ${npm}/moyenne.cjs COPYONLY)
+	add_custom_target(npm-package
+		COMMAND install -m 644 $<TARGET_FILE:moyenne> ${npm}/
+		COMMAND ${CMAKE_COMMAND} -E env npm_config_cache=${npm}-cache
+			npm_config_update_notifier=false npm_config_fund=false
+			npm_config_audit=false
+			npm pack --silent --pack-destination ${PROJECT_BINARY_DIR}
+		WORKING_DIRECTORY ${npm}
+		BYPRODUCTS ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tgz
+		VERBATIM)
+	add_dependencies(npm-package moyenne)
+
 else()
-	set(MOYENNE_PACKAGE DEB CACHE STRING "What the Linux program is \
-packaged as: DEB, RPM, or TGZ, a tarball of the static program")
-	set_property(CACHE MOYENNE_PACKAGE PROPERTY STRINGS DEB RPM TGZ)
+	set(MOYENNE_PACKAGE NONE CACHE STRING "What the Linux program is \
+packaged as: DEB, RPM, TGZ (a tarball of the static program), or NONE \
+(for cmake --install)")
+	set_property(CACHE MOYENNE_PACKAGE PROPERTY STRINGS NONE DEB RPM TGZ)
 	set(MOYENNE_MAINTAINER "moyenne packager <packager@invalid>" CACHE STRING
 		"Maintainer of the packages, and of their changelogs")
 	# The release's date in a changelog, and its weekday.
@@ -104,6 +126,8 @@ packaged as: DEB, RPM, or TGZ, a tarball of the static program")
 		include(cmake/deb.cmake)
 	elseif(MOYENNE_PACKAGE STREQUAL RPM)
 		include(cmake/rpm.cmake)
+	elseif(MOYENNE_PACKAGE STREQUAL NONE)
+		install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 	else()
 		# The program, its manual pages, the license and a read-me,
 		# under one folder named after the machine (32-bit ARM by its
@@ -118,5 +142,9 @@ packaged as: DEB, RPM, or TGZ, a tarball of the static program")
 		set(CPACK_PACKAGE_FILE_NAME
 			"${PROJECT_NAME}-${PROJECT_VERSION}-linux-${arch}")
 	endif()
+endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-times.cmake)
+if(CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$")
+	set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/sorted-archive.cmake)
 endif()
 include(CPack)

@@ -1,3 +1,4 @@
+#!/usr/bin/env node
 // SPDX-License-Identifier: MIT
 // Runs moyenne.wasm, which lies beside this file, under Node.js's WASI
 // (or the module of this file's own name: exact_check.cjs runs
@@ -7,7 +8,9 @@
 //
 // with standard input, output and error as they are, and the module's exit
 // status as Node's.  No flag is needed, so that it runs the same way where
-// a #! line means nothing.
+// a #! line means nothing; the #! line is the one that npm's `moyenne`
+// command runs it by.  Node follows that command's link, so that
+// __filename is this file's own name.
 'use strict';
 
 // Node warns on standard error that WASI is experimental; the program's

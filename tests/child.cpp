@@ -228,11 +228,18 @@ Child::start(const std::vector<std::string> &args, Output output,
 	argv.push_back(nullptr);
 
 	/* A process group of its own, which holds every process that the
-	 * launcher starts for the program (Wine's console, cmd). */
+	 * launcher starts for the program (Wine's console, cmd); and
+	 * SIGPIPE's default action, as a shell starts it, which the test's
+	 * own ignoring would pass on. */
 	posix_spawnattr_t attr;
 	posix_spawnattr_init(&attr);
-	posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+	sigset_t defaults;
+	sigemptyset(&defaults);
+	sigaddset(&defaults, SIGPIPE);
+	posix_spawnattr_setsigdefault(&attr, &defaults);
 	posix_spawnattr_setpgroup(&attr, 0);
+	posix_spawnattr_setflags(&attr,
+	    POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
 	int rc = posix_spawnp(&pid_, argv[0], &fa, &attr, argv.data(),
 	    environ);
 	posix_spawnattr_destroy(&attr);
@@ -378,11 +385,29 @@ Child::finish()
 	return r;
 }
 
+void
+Child::close_output()
+{
+	close(out_);
+	out_ = -1;
+}
+
+/* Node.js named as the launcher, or run by the #! line of the launcher
+ * that npm's command links to. */
+bool
+under_node()
+{
+	std::string name = launcher.substr(launcher.rfind('/') + 1);
+	char *real = realpath(program.c_str(), nullptr);
+	bool launched = real && ends_with(real, ".cjs");
+	std::free(real);
+	return name.compare(0, 4, "node") == 0 || launched;
+}
+
 bool
 closed_output_reaches_program()
 {
-	std::string name = launcher.substr(launcher.rfind('/') + 1);
-	return name.compare(0, 4, "node") != 0;
+	return !under_node();
 }
 
 /* The fields of /proc/PID/stat, or of a thread's, after the name; none

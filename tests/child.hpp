@@ -62,6 +62,8 @@ public:
 	void signal(int number);
 	/* The next line of standard output, newline included. */
 	std::string line();
+	/* Closes the test's end of standard output: its reader is gone. */
+	void close_output();
 	/* Ends the input, reads both outputs to their end, reaps the child. */
 	Finished finish();
 	/*
@@ -88,6 +90,8 @@ private:
 	std::string pending_, out_buf_, err_buf_;
 };
 
+/* The program runs under Node.js, which ignores SIGPIPE. */
+bool under_node();
 /* False under Node.js, which opens /dev/null in place of a closed
  * standard descriptor before the program starts. */
 bool closed_output_reaches_program();

@@ -82,6 +82,29 @@ TEST(Dialogue, UserSignalEndsTheProgram)
 	EXPECT_EQ(r.status, 128 + SIGUSR1);
 }
 
+/*
+ * A reader gone before the mean is written ends the native program by
+ * SIGPIPE, as it ends other tools (status 141 in a shell).  Node.js
+ * ignores SIGPIPE, and Windows has no such signal: there the write fails
+ * as on a full device.
+ */
+TEST(Dialogue, GoneReader)
+{
+	Child child;
+	EXPECT_EQ(child.line(), prompt);
+	child.close_output();
+	child.send("1 2 4\n");
+	Finished r = child.finish();
+	if (windows_program || under_node()) {
+		EXPECT_EQ(r.err,
+		    "moyenne: erreur d'ecriture sur la sortie standard" + nl);
+		EXPECT_EQ(r.status, 1);
+	} else {
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.status, 128 + SIGPIPE);
+	}
+}
+
 TEST(Dialogue, ArgumentsAreIgnored)
 {
 	expect_success(run("1 2 4\n", {"7", "--help", "-", "fichier"}),
@@ -92,10 +115,13 @@ class UnwritableOutput : public testing::TestWithParam<Output> {};
 
 TEST_P(UnwritableOutput, FailsWithAMessage)
 {
-	if (GetParam() == Output::Closed && !closed_output_reaches_program())
-		GTEST_SKIP() << "the launcher gives the program /dev/null for a "
-		    "closed standard output";
 	Finished r = run("1 2 4\n", {}, GetParam());
+	if (GetParam() == Output::Closed && !closed_output_reaches_program()) {
+		/* Node's /dev/null takes the mean, as the README says. */
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.status, 0);
+		return;
+	}
 	EXPECT_EQ(r.err, write_error);
 	EXPECT_EQ(r.status, 1);
 }
