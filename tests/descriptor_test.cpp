@@ -78,6 +78,12 @@ const SharedFile shared_files[] = {
 	{"CommaIsLeft",              "1,5 2 3\n",                       {{"nan", 1}, {"nan", 1}}},
 	{"BlanksBeyondABuffer",      std::string(100000, ' ') + "1 2 4 5 6 7\n",
 	                                                                {{"2.33333", 100005}, {"6", 100011}}},
+	{"BlanksUpToABuffersLastByte", std::string(65535, '\t') + "1 2 4 5 6 7\n",
+	                                                                {{"2.33333", 65540}, {"6", 65546}}},
+	{"BlanksOfEveryKindAcrossABuffer", std::string(65533, ' ') + "\t\n\v\f\r1 2 4\n5 6 7",
+	                                                                {{"2.33333", 65543}, {"6", 65549}, {"nan", 65549}}},
+	{"BlanksEndTheFile",         "1 2 4" + std::string(100000, '\v'),
+	                                                                {{"2.33333", 5}, {"nan", 100005}, {"nan", 100005}}},
 	{"LongNumberBeyondABuffer",  "0." + std::string(200000, '3') + "e1 2 4 7 8 9",
 	                                                                {{"3.11111", 200008}, {"8", 200014}}},
 };

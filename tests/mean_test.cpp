@@ -125,6 +125,7 @@ constructed()
 		{"ZeroWithLongExponentIsZero", "0e" + nines5 + " 2 4\n", "2"},
 		{"HugeExponentOverflows", "1e99999999999999999999 2 4\n", "nan"},
 		{"ZeroWithHugeExponentIsZero", "0e99999999999999999999 2 4\n", "2"},
+		{"BlanksAcrossBuffers", std::string(200000, '\v') + "1" + std::string(70000, '\f') + "2\r\n4", "2.33333"},
 		{"HugeNegativeExponentIsMinusZero", thrice("-1e-99999999999999999999"), "-0"},
 	};
 }
