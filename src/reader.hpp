@@ -26,6 +26,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <limits>
 
@@ -66,15 +67,25 @@ struct GetArea : std::streambuf {
 	}
 };
 
+/* Where a run from p ends that is known to hold only what is accepted:
+ * nothing is known. */
+inline const char *
+no_words(const char *p, const char *)
+{
+	return p;
+}
+
 /*
  * Takes the characters that follow for as long as accept(c) holds, from
  * the get area while there is one: how many it took, and in next the
  * character that ended them (eof at the end of input), left unread.
- * accept may be called more than once on a character.
+ * accept may be called more than once on a character; words(p, end) may
+ * skip a part of [p, end) that accept would take whole.
  */
-template <class Accept>
+template <class Accept, class Words = decltype(no_words)>
 std::int64_t
-take_while(std::streambuf &sb, Accept accept, std::streambuf::int_type &next)
+take_while(std::streambuf &sb, Accept accept, std::streambuf::int_type &next,
+    Words words = no_words)
 {
 	using traits = std::streambuf::traits_type;
 	std::int64_t taken = 0;
@@ -82,6 +93,7 @@ take_while(std::streambuf &sb, Accept accept, std::streambuf::int_type &next)
 		char *p = GetArea::next(sb), *end = GetArea::end(sb), *q = p;
 		if (end - p > INT_MAX)
 			end = p + INT_MAX;
+		q += words(p, end) - p;
 		while (q < end && accept(*q))
 			q++;
 		GetArea::take(sb, static_cast<int>(q - p));
@@ -132,13 +144,36 @@ blank(char c)
 	return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+/*
+ * Where the words of eight blanks from p end, each word tested at once: a
+ * byte of a word is a space when it is 0 after ^ ' ', which + 0x7f shows
+ * in its high bit, and a control from \t to \r when + 0x80 - '\t' sets
+ * its high bit and + 0x80 - '\r' - 1 does not; no byte carries into the
+ * next while all their high bits are clear.
+ */
+inline const char *
+blank_words(const char *p, const char *end)
+{
+	constexpr std::uint64_t ones = 0x0101010101010101, high = ones * 0x80;
+	for (; end - p >= 8; p += 8) {
+		std::uint64_t x;
+		std::memcpy(&x, p, sizeof x);
+		std::uint64_t other = ((x ^ ones * ' ') + ones * 0x7f) & high;
+		std::uint64_t control = (x + ones * (0x80 - '\t')) &
+		    ~(x + ones * (0x80 - '\r' - 1)) & high;
+		if ((x & high) != 0 || (other & ~control) != 0)
+			break;
+	}
+	return p;
+}
+
 /* Takes the blanks that follow: false when the input ends within them. */
 inline bool
 skip_blanks(std::streambuf &sb)
 {
 	using traits = std::streambuf::traits_type;
 	traits::int_type next;
-	take_while(sb, blank, next);
+	take_while(sb, blank, next, blank_words);
 	return !traits::eq_int_type(next, traits::eof());
 }
 

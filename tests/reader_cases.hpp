@@ -160,19 +160,26 @@ bytes(Random &rng)
 	return s + static_cast<char>(next++ % 256) + "7";
 }
 
-/*
- * Runs of the classic locale's blanks, some long enough to cross buffers,
- * with a byte next to them that is not one, before a number or the end.
- */
+/* A run of the classic locale's blanks, some long enough to cross
+ * buffers. */
+inline std::string
+blank_run(Random &rng)
+{
+	int n = rng() % 8 == 0 ? between(rng, 60, 200) : between(rng, 0, 24);
+	std::string s;
+	for (int i = 0; i < n; i++)
+		s += pick(rng, " \t\n\v\f\r");
+	return s;
+}
+
+/* Blanks before a number or the end, with a byte of any value among them,
+ * at any place of a word of eight. */
 inline std::string
 blanks(Random &rng)
 {
-	std::string s;
-	int n = rng() % 4 == 0 ? between(rng, 60, 200) : between(rng, 0, 12);
-	for (int i = 0; i < n; i++)
-		s += pick(rng, " \t\n\v\f\r");
-	if (rng() % 4 == 0)
-		s += pick(rng, "\b\x0e\x1c\x1f\x7f\x85\xa0");
+	std::string s = blank_run(rng);
+	if (rng() % 2 == 0)
+		s += static_cast<char>(rng() % 256) + blank_run(rng);
 	if (rng() % 4 != 0)
 		s += shapes(rng);
 	return s;
