@@ -178,8 +178,10 @@ inline std::string
 blanks(Random &rng)
 {
 	std::string s = blank_run(rng);
-	if (rng() % 2 == 0)
-		s += static_cast<char>(rng() % 256) + blank_run(rng);
+	if (rng() % 2 == 0) {
+		s += static_cast<char>(rng() % 256);
+		s += blank_run(rng);
+	}
 	if (rng() % 4 != 0)
 		s += shapes(rng);
 	return s;
