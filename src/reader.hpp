@@ -67,8 +67,8 @@ struct GetArea : std::streambuf {
 	}
 };
 
-/* Where a run from p ends that is known to hold only what is accepted:
- * nothing is known. */
+/* take_while's words where there are none: each character is tested on
+ * its own. */
 inline const char *
 no_words(const char *p, const char *)
 {
@@ -82,7 +82,7 @@ no_words(const char *p, const char *)
  * accept may be called more than once on a character; words(p, end) may
  * skip a part of [p, end) that accept would take whole.
  */
-template <class Accept, class Words = decltype(no_words)>
+template <class Accept, class Words = decltype(&no_words)>
 std::int64_t
 take_while(std::streambuf &sb, Accept accept, std::streambuf::int_type &next,
     Words words = no_words)
