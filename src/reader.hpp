@@ -113,6 +113,29 @@ take_while(std::streambuf &sb, Accept accept, std::streambuf::int_type &next,
 	}
 }
 
+/*
+ * Eight characters at once, for runs that take many: x holds them, and
+ * each byte's high bit in the result is set when that byte lies from lo
+ * to hi, where lo > 0 and hi < 0x7f.  The sums carry into no other byte
+ * while the bytes' own high bits are clear, which the caller checks.
+ */
+constexpr std::uint64_t ones = 0x0101010101010101, high = ones * 0x80;
+
+inline std::uint64_t
+within(std::uint64_t x, unsigned char lo, unsigned char hi)
+{
+	return (x + ones * (0x80 - lo)) & ~(x + ones * (0x80 - hi - 1)) & high;
+}
+
+/* The next eight characters from p, as a word. */
+inline std::uint64_t
+word(const char *p)
+{
+	std::uint64_t x;
+	std::memcpy(&x, p, sizeof x);
+	return x;
+}
+
 /* A run of digits: how long it was, and whether one was not 0. */
 struct Run {
 	std::int64_t length;
@@ -123,14 +146,22 @@ struct Run {
 inline Run
 take_run(std::streambuf &sb, char last)
 {
-	unsigned char others = 0;
+	std::uint64_t others = 0;
 	std::streambuf::int_type next;
 	std::int64_t length = take_while(sb, [&](char c) {
 		if (c < '0' || c > last)
 			return false;
-		others |= c ^ '0';
+		others |= static_cast<unsigned char>(c ^ '0');
 		return true;
-	}, next);
+	}, next, [&](const char *p, const char *end) {
+		for (; end - p >= 8; p += 8) {
+			std::uint64_t x = word(p);
+			if ((x & high) != 0 || within(x, '0', last) != high)
+				break;
+			others |= x ^ ones * '0';
+		}
+		return p;
+	});
 	return {length, others != 0};
 }
 
@@ -144,24 +175,14 @@ blank(char c)
 	return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-/*
- * Where the words of eight blanks from p end, each word tested at once: a
- * byte of a word is a space when it is 0 after ^ ' ', which + 0x7f shows
- * in its high bit, and a control from \t to \r when + 0x80 - '\t' sets
- * its high bit and + 0x80 - '\r' - 1 does not; no byte carries into the
- * next while all their high bits are clear.
- */
+/* Where the words of eight blanks from p end. */
 inline const char *
 blank_words(const char *p, const char *end)
 {
-	constexpr std::uint64_t ones = 0x0101010101010101, high = ones * 0x80;
 	for (; end - p >= 8; p += 8) {
-		std::uint64_t x;
-		std::memcpy(&x, p, sizeof x);
-		std::uint64_t other = ((x ^ ones * ' ') + ones * 0x7f) & high;
-		std::uint64_t control = (x + ones * (0x80 - '\t')) &
-		    ~(x + ones * (0x80 - '\r' - 1)) & high;
-		if ((x & high) != 0 || (other & ~control) != 0)
+		std::uint64_t x = word(p);
+		if ((x & high) != 0 ||
+		    (within(x, ' ', ' ') | within(x, '\t', '\r')) != high)
 			break;
 	}
 	return p;
