@@ -3,7 +3,7 @@
  * The texts that the reader is checked on: random shapes of numbers,
  * values around the midpoints between doubles (at the subnormal and the
  * overflow boundaries among them), long runs of digits, every byte after
- * a number, and pieces of numbers.
+ * a number, pieces of numbers, and blanks before them.
  */
 #ifndef MOYENNE_READER_CASES_HPP
 #define MOYENNE_READER_CASES_HPP
@@ -160,6 +160,33 @@ bytes(Random &rng)
 	return s + static_cast<char>(next++ % 256) + "7";
 }
 
+/* A run of the classic locale's blanks, some long enough to cross
+ * buffers. */
+inline std::string
+blank_run(Random &rng)
+{
+	int n = rng() % 8 == 0 ? between(rng, 60, 200) : between(rng, 0, 24);
+	std::string s;
+	for (int i = 0; i < n; i++)
+		s += pick(rng, " \t\n\v\f\r");
+	return s;
+}
+
+/* Blanks before a number or the end, with a byte of any value among them,
+ * at any place of a word of eight. */
+inline std::string
+blanks(Random &rng)
+{
+	std::string s = blank_run(rng);
+	if (rng() % 2 == 0) {
+		s += static_cast<char>(rng() % 256);
+		s += blank_run(rng);
+	}
+	if (rng() % 4 != 0)
+		s += shapes(rng);
+	return s;
+}
+
 /* Pieces that start a number and do not end it. */
 inline std::string
 pieces(Random &rng)
@@ -183,6 +210,7 @@ inline const Family families[] = {
 	{"long runs", long_runs},
 	{"bytes after a number", bytes},
 	{"pieces of numbers", pieces},
+	{"blanks before a number", blanks},
 };
 
 } // namespace texts

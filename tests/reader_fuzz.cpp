@@ -2,10 +2,13 @@
 /*
  * A libFuzzer target: reads doubles from the input with reader::decimal
  * and with libstdc++'s extraction, one after the other until a read
- * fails, and stops at the first read on which they differ.
+ * fails, and stops at the first read on which they differ.  The input is
+ * read whole from a string, and again through buffers of a few characters
+ * (as many as its length modulo 8; none at all for 0).
  */
 
 #include "outcome.hpp"
+#include "trickle.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +17,11 @@
 #include <sstream>
 #include <string>
 
-extern "C" int
-LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace {
+
+void
+compare(std::istream &standard, std::istream &ours)
 {
-	std::string text(reinterpret_cast<const char *>(data), size);
-	std::istringstream standard(text), ours(text);
 	for (;;) {
 		Outcome want = standard_read(standard), got = our_read(ours);
 		if (!(got == want)) {
@@ -26,6 +29,20 @@ LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 			std::abort();
 		}
 		if (want.fail)
-			return 0;
+			return;
 	}
+}
+
+} // namespace
+
+extern "C" int
+LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+	std::string text(reinterpret_cast<const char *>(data), size);
+	std::istringstream standard(text), ours(text);
+	compare(standard, ours);
+	Trickle a(text, size % 8), b(text, size % 8);
+	std::istream standard_pieces(&a), our_pieces(&b);
+	compare(standard_pieces, our_pieces);
+	return 0;
 }

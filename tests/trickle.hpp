@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <ios>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <utility>
@@ -30,8 +31,12 @@ protected:
 			return traits_type::eof();
 		if (piece_ == 0)
 			return traits_type::to_int_type(text_[served_]);
-		char *p = &text_[served_];
+		/* Each piece in a buffer of its own, so that the sanitizers
+		 * catch a read past its end. */
 		std::size_t n = std::min(piece_, text_.size() - served_);
+		area_.reset(new char[n]);
+		char *p = area_.get();
+		text_.copy(p, n, served_);
 		setg(p, p, p + n);
 		served_ += n;
 		return traits_type::to_int_type(*p);
@@ -59,6 +64,7 @@ protected:
 private:
 	std::string text_;
 	std::size_t piece_, served_ = 0;
+	std::unique_ptr<char[]> area_;
 };
 
 #endif
