@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: MIT
+# The packages' builds (MOYENNE_SYSROOT, set by the deb and rpm presets):
+# compiled and linked by clang against the sysroot of Debian 11 that
+# packaging/sysroot makes, with its C library (glibc 2.31) and its C++
+# runtime (libstdc++ 10, which --gcc-toolchain finds in the tree), so that
+# the packages need nothing newer than Debian 11 has.  Made when missing.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MOYENNE_SYSROOT)
+if(DEFINED ENV{MOYENNE_CACHE})
+	set(cache $ENV{MOYENNE_CACHE})
+else()
+	set(cache /var/cache/moyenne)
+endif()
+set(CMAKE_SYSROOT ${cache}/sysroot/${MOYENNE_TRIPLE})
+if(NOT EXISTS ${CMAKE_SYSROOT}/run)
+	execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../packaging/sysroot
+			${MOYENNE_TRIPLE}
+		OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endif()
+set(CMAKE_C_COMPILER clang-16)
+set(CMAKE_CXX_COMPILER clang++-16)
+set(CMAKE_C_COMPILER_TARGET ${MOYENNE_TRIPLE})
+set(CMAKE_CXX_COMPILER_TARGET ${MOYENNE_TRIPLE})
+set(CMAKE_C_COMPILER_EXTERNAL_TOOLCHAIN ${CMAKE_SYSROOT}/usr)
+set(CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN ${CMAKE_SYSROOT}/usr)
+# Debian's armhf, as its g++ builds it by default: ARMv7 in Thumb-2 with
+# VFPv3-D16.
+if(MOYENNE_TRIPLE MATCHES "^arm.*hf$")
+	set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mthumb")
+endif()
