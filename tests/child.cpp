@@ -165,11 +165,14 @@ Child::start(const std::vector<std::string> &args, Output output,
 		throw std::runtime_error(std::strerror(errno));
 	if (input == Input::NonBlockingPipe)
 		fcntl(in[0], F_SETFL, O_NONBLOCK);
-	if (input == Input::Terminal) {	/* the terminal in place of the pipe */
+	terminal_ = input == Input::Terminal ||
+	    input == Input::NonBlockingTerminal;
+	if (terminal_) {	/* the terminal in place of the pipe */
 		close(in[0]);
 		close(in[1]);
 		open_terminal(in[1], in[0]);
-		terminal_ = true;
+		if (input == Input::NonBlockingTerminal)
+			fcntl(in[0], F_SETFL, O_NONBLOCK);
 	}
 	Output kinds[] = {output, error};
 	int *pipes[] = {out, err};
@@ -216,7 +219,7 @@ Child::start(const std::vector<std::string> &args, Output output,
 		words.push_back(launcher);
 	/* At a terminal a Windows program is started by cmd, as from a
 	 * console window: Wine passes on what is typed only then. */
-	if (input == Input::Terminal && windows_program) {
+	if (terminal_ && windows_program) {
 		words.push_back("cmd");
 		words.push_back("/c");
 	}
@@ -246,8 +249,7 @@ Child::start(const std::vector<std::string> &args, Output output,
 	posix_spawn_file_actions_destroy(&fa);
 	/* Kept where asleep() is used: a pipe kept open would not tell the
 	 * test when a program has stopped reading. */
-	if (file < 0 && (input == Input::NonBlockingPipe ||
-	    input == Input::Terminal))
+	if (file < 0 && (input == Input::NonBlockingPipe || terminal_))
 		unread_ = in[0];
 	else
 		close(in[0]);

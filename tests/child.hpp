@@ -23,8 +23,10 @@ extern const std::string write_error;
 
 /* A pipe of the test's own, or one already set non-blocking by the test,
  * as a parent that shares its descriptors may leave it, or a terminal
- * (send() types on it: "\x04" is Ctrl+D), or no standard input at all. */
-enum class Input { Pipe, NonBlockingPipe, Terminal, Closed };
+ * (send() types on it: "\x04" is Ctrl+D), blocking or not, or no standard
+ * input at all. */
+enum class Input { Pipe, NonBlockingPipe, Terminal, NonBlockingTerminal,
+    Closed };
 /* For standard output or standard error.  FullNonBlockingPipe:
  * non-blocking, and already full when the program starts.
  * LaggingTerminal: a non-blocking terminal whose reader lags, so that it

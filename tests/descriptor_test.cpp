@@ -212,6 +212,22 @@ TEST(NonBlockingInput, WaitsWithoutSpinning)
 	expect_success(child.finish(), "2.33333" + nl);
 }
 
+/*
+ * A terminal can always be written: a wait for input must not ask whether
+ * it can, or the program spins while the user has yet to type.
+ */
+TEST(NonBlockingInput, TerminalWaitsWithoutSpinning)
+{
+	if (windows_program)
+		GTEST_SKIP() << "Wine's console takes a terminal over";
+	Child child({}, Output::Pipe, Input::NonBlockingTerminal);
+	EXPECT_EQ(child.line(), prompt);
+	expect_no_spin(child);
+	child.send("1 2 4\r");
+	EXPECT_EQ(child.line(), "2.33333" + nl);
+	expect_success(child.finish(), "");
+}
+
 TEST(NonBlockingOutput, WaitsWithoutSpinning)
 {
 	Child child({}, Output::FullNonBlockingPipe);
