@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -353,6 +354,30 @@ Child::line()
 	return l;
 }
 
+/*
+ * Standard error without the lines that Wine itself writes there, as
+ * "0550:err:ole:start_rpcss Failed to start RpcSs service" when a first run
+ * starts its services slowly: they are Wine's, not the program's, whose
+ * own message never looks so.
+ */
+static std::string
+without_wine_s(const std::string &err)
+{
+	if (!windows_program)
+		return err;
+	static const std::regex wine_s("^[0-9a-f]{4}:(err|warn|fixme):.*\n");
+	std::string kept;
+	for (std::size_t at = 0; at < err.size();) {
+		std::size_t end = err.find('\n', at);
+		end = end == std::string::npos ? err.size() : end + 1;
+		std::string line = err.substr(at, end - at);
+		if (!std::regex_match(line, wine_s))
+			kept += line;
+		at = end;
+	}
+	return kept;
+}
+
 Finished
 Child::finish()
 {
@@ -377,7 +402,8 @@ Child::finish()
 		    << "the pipe did not keep its filler";
 		buf.erase(0, filler_[i]);
 	}
-	Finished r{std::exchange(out_buf_, ""), std::exchange(err_buf_, ""), -1};
+	Finished r{std::exchange(out_buf_, ""), without_wine_s(err_buf_), -1};
+	err_buf_.clear();
 	int status;
 	if (waitpid(pid_, &status, 0) == pid_) {
 		pid_ = -1;

@@ -258,8 +258,14 @@ TEST(NonBlockingOutput, FullStandardErrorIsWaitedFor)
  * short, the rest fails (EFBIG), and the mean that was not written whole
  * fails the run.  The prompt, written whole, is there once.
  */
+/* Under Wine the limit cuts Wine's own files too (its caches, on a first
+ * run), and Wine says so on standard error. */
+const char *const wine_is_limited = "the limit holds for Wine's own files";
+
 TEST(FileSizeLimit, MeanCutShortFailsWithAMessage)
 {
+	if (windows_program)
+		GTEST_SKIP() << wine_is_limited;
 	const std::string mean = "2.33333" + nl;
 	for (std::size_t cut : {std::size_t{1}, mean.size() - 1}) {
 		Finished r = run_into_file("1 2 4\n", prompt.size() + cut);
@@ -271,6 +277,8 @@ TEST(FileSizeLimit, MeanCutShortFailsWithAMessage)
 
 TEST(FileSizeLimit, ExactFitSucceeds)
 {
+	if (windows_program)
+		GTEST_SKIP() << wine_is_limited;
 	std::string out = prompt + "2.33333" + nl;
 	expect_success(run_into_file("1 2 4\n", out.size()), out);
 }
