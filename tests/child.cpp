@@ -14,13 +14,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -354,24 +354,36 @@ Child::line()
 	return l;
 }
 
+/* A line of Wine's own diagnostics, such as
+ * "0550:err:ole:start_rpcss Failed to start RpcSs service". */
+static bool
+wine_s(const std::string &line)
+{
+	for (int i = 0; i < 4; i++)
+		if (!std::isxdigit(static_cast<unsigned char>(line[i])))
+			return false;
+	for (const char *kind : {":err:", ":warn:", ":fixme:"})
+		if (line.compare(4, std::strlen(kind), kind) == 0)
+			return true;
+	return false;
+}
+
 /*
- * Standard error without the lines that Wine itself writes there, as
- * "0550:err:ole:start_rpcss Failed to start RpcSs service" when a first run
- * starts its services slowly: they are Wine's, not the program's, whose
- * own message never looks so.
+ * Standard error without the lines that Wine itself writes there when a
+ * first run starts its services slowly: they are Wine's, not the
+ * program's, whose own message never looks so.
  */
 static std::string
 without_wine_s(const std::string &err)
 {
 	if (!windows_program)
 		return err;
-	static const std::regex wine_s("^[0-9a-f]{4}:(err|warn|fixme):.*\n");
 	std::string kept;
 	for (std::size_t at = 0; at < err.size();) {
 		std::size_t end = err.find('\n', at);
 		end = end == std::string::npos ? err.size() : end + 1;
 		std::string line = err.substr(at, end - at);
-		if (!std::regex_match(line, wine_s))
+		if (line.size() < 5 || !wine_s(line))
 			kept += line;
 		at = end;
 	}
