@@ -22,6 +22,13 @@ set(CMAKE_C_COMPILER_TARGET ${MOYENNE_TRIPLE})
 set(CMAKE_CXX_COMPILER_TARGET ${MOYENNE_TRIPLE})
 set(CMAKE_C_COMPILER_EXTERNAL_TOOLCHAIN ${CMAKE_SYSROOT}/usr)
 set(CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN ${CMAKE_SYSROOT}/usr)
+# The machine's binutils, as clang leaves CMake to find whatever objcopy
+# and strip this machine has, which may not read the machine's programs.
+foreach(tool objcopy strip)
+	string(TOUPPER ${tool} name)
+	find_program(CMAKE_${name} ${MOYENNE_TRIPLE}-${tool} REQUIRED
+		NO_CMAKE_FIND_ROOT_PATH)
+endforeach()
 # Debian's armhf, as its g++ builds it by default: ARMv7 in Thumb-2 with
 # VFPv3-D16.
 if(MOYENNE_TRIPLE MATCHES "^arm.*hf$")
