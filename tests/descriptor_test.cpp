@@ -257,8 +257,8 @@ TEST(NonBlockingOutput, WaitsWithoutSpinning)
 
 /*
  * Standard output cannot be written, and the one message waits for a
- * standard error that is full when it comes: the input is all in a file,
- * so that the program gets there before the test drains the pipe.
+ * standard error that has no room for it: the input is all in a file, so
+ * that the program gets there before the test drains the pipe.
  */
 TEST(NonBlockingOutput, FullStandardErrorIsWaitedFor)
 {
