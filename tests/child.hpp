@@ -2,24 +2,18 @@
 /*
  * Runs the program under test as a child process: writes its standard
  * input, and collects its standard output, its standard error and its exit
- * status.
+ * status, whichever the program is ready for.
  */
 #ifndef MOYENNE_CHILD_HPP
 #define MOYENNE_CHILD_HPP
+
+#include "expected.hpp"
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
-
-/* A Windows program, run under Wine. */
-extern const bool windows_program;
-/* The program's end of line, and its first line. */
-extern const std::string nl;
-extern const std::string prompt;
-/* The one line on standard error when standard output cannot be written. */
-extern const std::string write_error;
 
 /* A pipe of the test's own, or one already set non-blocking by the test,
  * as a parent that shares its descriptors may leave it, or a terminal
@@ -28,10 +22,11 @@ extern const std::string write_error;
 enum class Input { Pipe, NonBlockingPipe, Terminal, NonBlockingTerminal,
     Closed };
 /* For standard output or standard error.  FullNonBlockingPipe:
- * non-blocking, and already full when the program starts.
+ * non-blocking, with room for the prompt alone when the program starts,
+ * so that it is seen to write before it waits for room for the rest.
  * LaggingTerminal: a non-blocking terminal whose reader lags, so that it
- * takes only part of the program's first write, and the rest once the
- * test reads.  finish() drains either and leaves the filler out of the
+ * takes the prompt and only part of the mean, and the rest once the test
+ * reads.  finish() drains either and leaves the filler out of the
  * output. */
 enum class Output { Pipe, DevFull, Closed, FullNonBlockingPipe,
     LaggingTerminal };
@@ -45,16 +40,23 @@ struct Finished {
  * standard error, and the status 0. */
 void expect_success(const Finished &r, const std::string &out);
 
+/* Standard input or output is a file of the test's, which the child
+ * shares. */
+struct SharedInput {
+	int fd;
+};
+struct SharedOutput {
+	int fd;
+};
+
 class Child {
 public:
 	explicit Child(const std::vector<std::string> &args = {},
 	    Output output = Output::Pipe, Input input = Input::Pipe,
 	    Output error = Output::Pipe);
-	/* Standard input is file, an open descriptor that the child shares. */
-	explicit Child(int file);
-	Child(int file, Output output, Output error);
-	/* Standard output is out_file, which the child shares. */
-	Child(Input input, int out_file);
+	explicit Child(SharedInput in);
+	Child(SharedInput in, Output output, Output error);
+	explicit Child(SharedOutput out);
 	~Child();
 	Child(const Child &) = delete;
 	Child &operator=(const Child &) = delete;
@@ -71,41 +73,38 @@ public:
 	/*
 	 * Returns once the program is still running and asleep, every thread
 	 * of every process in its group, with all that was sent taken from
-	 * its input pipe: waiting for input, or for room in a full output.
-	 * A slow machine makes it slower, never wrong.  Fails the test when
-	 * the program ends or never sleeps.
+	 * its input: waiting for input, or for room in a full output.  The
+	 * program itself must have been seen at work first (it has written
+	 * or read), so that a launcher that sleeps while it starts does not
+	 * count.  A slow machine makes
+	 * it slower, never wrong.  Fails the test when the program ends or
+	 * is never seen asleep.
 	 */
 	void asleep();
 	/* The CPU time that the program, or its launcher, has used. */
 	double cpu_seconds();
 
 private:
-	void start(const std::vector<std::string> &args, Output output,
-	    Input input, Output error, int file, int out_file);
+	void start(const std::vector<std::string> &args, Input input,
+	    int in_file, Output output, int out_file, Output error);
 	bool step();
+	std::size_t unread();
+	bool seen();
 	pid_t pid_ = -1;
 	int in_ = -1, out_ = -1, err_ = -1;
-	/* The read end of the input pipe, to see what is left in it. */
-	int unread_ = -1;
+	/* A terminal's slave, to see what is left in it. */
+	int slave_ = -1;
+	/* A shared input file, and its offset when the program started. */
+	int in_file_ = -1;
+	long in_offset_ = 0;
 	bool hung_ = false, terminal_ = false;
-	std::size_t filler_[2] = {};
+	std::size_t filler_[2] = {}, taken_[2] = {}, sent_ = 0;
 	std::string pending_, out_buf_, err_buf_;
 };
-
-/* The program runs under Node.js, which ignores SIGPIPE. */
-bool under_node();
-/* False under Node.js, which opens /dev/null in place of a closed
- * standard descriptor before the program starts. */
-bool closed_output_reaches_program();
 
 /* Runs the program on the whole of input. */
 Finished run(const std::string &input,
     const std::vector<std::string> &args = {}, Output output = Output::Pipe,
     Output error = Output::Pipe);
-
-/* Runs the program on input with standard output a file that may grow to
- * size bytes (RLIMIT_FSIZE), SIGXFSZ ignored as a shell's ulimit -f may
- * leave it; out is what the file holds. */
-Finished run_into_file(const std::string &input, std::size_t size);
 
 #endif

@@ -8,6 +8,8 @@
  */
 
 #include "child.hpp"
+#include "expected.hpp"
+#include "limits.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +65,7 @@ TEST_P(File, EachRunTakesWhatItReads)
 	int fd = fileno(f);
 	int i = 0;
 	for (const After &want : GetParam().runs) {
-		Finished r = Child(fd).finish();
+		Finished r = Child(SharedInput{fd}).finish();
 		EXPECT_EQ(r.out, prompt + want.mean + nl) << "run " << i;
 		EXPECT_EQ(r.status, 0) << "run " << i;
 		EXPECT_EQ(lseek(fd, 0, SEEK_CUR), want.offset) << "run " << i;
@@ -109,7 +111,7 @@ TEST(UnreadableInput, DirectoryEndsTheInput)
 {
 	int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	ASSERT_GE(fd, 0);
-	Child child(fd);
+	Child child(SharedInput{fd});
 	expect_no_input(child);
 	close(fd);
 }
@@ -160,26 +162,40 @@ const Late late_inputs[] = {
 INSTANTIATE_TEST_SUITE_P(Late, NonBlockingInput, testing::ValuesIn(late_inputs),
     [](const testing::TestParamInfo<Late> &info) { return info.param.name; });
 
+/*
+ * The pipe takes the prompt, and then has no room for the mean: the input
+ * is all in a file, so that the program gets there before the test drains
+ * the pipe.
+ */
 TEST(NonBlockingOutput, FullPipeIsWaitedFor)
 {
-	Child child({}, Output::FullNonBlockingPipe);
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(SharedInput{fileno(f)}, Output::FullNonBlockingPipe,
+	    Output::Pipe);
 	child.asleep();
-	child.send("1 2 4\n");
 	expect_success(child.finish(), prompt + "2.33333" + nl);
+	std::fclose(f);
 }
 
 /*
- * A terminal that takes part of the prompt, and the rest once its reader
- * catches up, as a slow one does: the line comes whole, once.
+ * A terminal that takes the prompt and part of the mean, and the rest once
+ * its reader catches up, as a slow one does: the line comes whole, once.
+ * The input is all in a file, so that the program, seen to read it, can
+ * only sleep waiting for the terminal: had the mean not been cut, it
+ * would have ended.
  */
 TEST(NonBlockingOutput, LineTakenInPartsComesWholeOnce)
 {
 	if (windows_program)
 		GTEST_SKIP() << "Wine's console takes a terminal over";
-	Child child({}, Output::LaggingTerminal);
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(SharedInput{fileno(f)}, Output::LaggingTerminal,
+	    Output::Pipe);
 	child.asleep();
-	child.send("1 2 4\n");
 	expect_success(child.finish(), prompt + "2.33333" + nl);
+	std::fclose(f);
 }
 
 /*
@@ -230,22 +246,25 @@ TEST(NonBlockingInput, TerminalWaitsWithoutSpinning)
 
 TEST(NonBlockingOutput, WaitsWithoutSpinning)
 {
-	Child child({}, Output::FullNonBlockingPipe);
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(SharedInput{fileno(f)}, Output::FullNonBlockingPipe,
+	    Output::Pipe);
 	expect_no_spin(child);
-	child.send("1 2 4\n");
 	expect_success(child.finish(), prompt + "2.33333" + nl);
+	std::fclose(f);
 }
 
 /*
  * Standard output cannot be written, and the one message waits for a
- * standard error that is full when it comes: the input is all in a file,
- * so that the program gets there before the test drains the pipe.
+ * standard error that has no room for it: the input is all in a file, so
+ * that the program gets there before the test drains the pipe.
  */
 TEST(NonBlockingOutput, FullStandardErrorIsWaitedFor)
 {
 	std::FILE *f = holding("1 2 4\n");
 	ASSERT_NE(f, nullptr);
-	Child child(fileno(f), Output::DevFull, Output::FullNonBlockingPipe);
+	Child child(SharedInput{fileno(f)}, Output::DevFull, Output::FullNonBlockingPipe);
 	child.asleep();
 	Finished r = child.finish();
 	EXPECT_EQ(r.err, write_error);

@@ -5,6 +5,7 @@
  */
 
 #include "child.hpp"
+#include "expected.hpp"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +97,7 @@ TEST(Dialogue, GoneReader)
 	child.send("1 2 4\n");
 	Finished r = child.finish();
 	if (windows_program || under_node()) {
-		EXPECT_EQ(r.err,
-		    "moyenne: erreur d'ecriture sur la sortie standard" + nl);
+		EXPECT_EQ(r.err, write_error);
 		EXPECT_EQ(r.status, 1);
 	} else {
 		EXPECT_EQ(r.err, "");
@@ -116,8 +116,10 @@ class UnwritableOutput : public testing::TestWithParam<Output> {};
 TEST_P(UnwritableOutput, FailsWithAMessage)
 {
 	Finished r = run("1 2 4\n", {}, GetParam());
-	if (GetParam() == Output::Closed && !closed_output_reaches_program()) {
-		/* Node's /dev/null takes the mean, as the README says. */
+	if (GetParam() == Output::Closed && under_node()) {
+		/* Node's /dev/null, opened in place of the closed descriptor
+		 * before the program starts, takes the mean, as the README
+		 * says. */
 		EXPECT_EQ(r.err, "");
 		EXPECT_EQ(r.status, 0);
 		return;

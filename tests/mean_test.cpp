@@ -6,6 +6,7 @@
 
 #include "child.hpp"
 #include "exact.hpp"
+#include "expected.hpp"
 #include "mean_table.hpp"
 
 #include <gtest/gtest.h>

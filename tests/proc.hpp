@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+/*
+ * What /proc tells of the child's processes: whether they are asleep, and
+ * the CPU time that they use.
+ */
+#ifndef MOYENNE_PROC_HPP
+#define MOYENNE_PROC_HPP
+
+#include <sys/types.h>
+
+/* The process is gone, or a zombie. */
+bool ended(pid_t pid);
+
+/* Whether every thread of every live process in the group is asleep,
+ * and there is one. */
+bool group_asleep(pid_t group);
+
+/* The CPU time that the process has used, in seconds. */
+double cpu_time(pid_t pid);
+
+#endif
