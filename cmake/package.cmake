@@ -45,10 +45,11 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 	configure_file(packaging/moyenne.cjs moyenne.cjs COPYONLY)
 	configure_file(LICENSE LICENSE.txt COPYONLY)
 	configure_file(packaging/README-wasi.txt.in README.txt @ONLY)
-	install(TARGETS moyenne DESTINATION .)
-	install(FILES ${PROJECT_BINARY_DIR}/moyenne.cjs
-		${PROJECT_BINARY_DIR}/LICENSE.txt ${PROJECT_BINARY_DIR}/README.txt
-		DESTINATION .)
+	# The launcher is what runs (./moyenne.cjs, by its #! line); the
+	# module is data to a runtime, which no system can execute.
+	install(FILES $<TARGET_FILE:moyenne> ${PROJECT_BINARY_DIR}/LICENSE.txt
+		${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+	install(PROGRAMS ${PROJECT_BINARY_DIR}/moyenne.cjs DESTINATION .)
 	set(CPACK_GENERATOR ZIP)
 	set(CPACK_STRIP_FILES OFF)
 	set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-wasi")
