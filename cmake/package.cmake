@@ -44,7 +44,6 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 	target_link_options(moyenne PRIVATE -Wl,--strip-all)
 	configure_file(packaging/moyenne.cjs moyenne.cjs COPYONLY)
 	configure_file(LICENSE LICENSE.txt COPYONLY)
-	configure_file(packaging/README-wasi.txt.in README.txt @ONLY)
 	# The launcher is what runs (./moyenne.cjs, by its #! line); the
 	# module is data to a runtime, which no system can execute.
 	install(FILES $<TARGET_FILE:moyenne> ${PROJECT_BINARY_DIR}/LICENSE.txt
@@ -59,8 +58,17 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 	# stamps every file with a fixed time) into moyenne-VERSION.tgz.  Its
 	# cache is the build's own, so that nothing of HOME is read or written.
 	set(npm ${PROJECT_BINARY_DIR}/npm)
+	# The Node.js releases that CI runs the package on, and the oldest of
+	# them, the floor of its `engines`.
+	file(STRINGS packaging/node-versions nodes REGEX "^tested\t")
+	list(TRANSFORM nodes REPLACE "^tested\t([^\t]*)\t.*$" "\\1")
+	list(GET nodes 0 MOYENNE_NODE_FLOOR)
+	list(POP_BACK nodes last)
+	list(JOIN nodes ", " MOYENNE_NODES_TESTED)
+	string(APPEND MOYENNE_NODES_TESTED " and ${last}")
 	configure_file(packaging/package.json.in ${npm}/package.json @ONLY)
 	configure_file(packaging/README-npm.md.in ${npm}/README.md @ONLY)
+	configure_file(packaging/README-wasi.txt.in README.txt @ONLY)
 	configure_file(LICENSE ${npm}/LICENSE COPYONLY)
 	configure_file(packaging/moyenne.cjs ${npm}/moyenne.cjs COPYONLY)
 	add_custom_target(npm-package
