@@ -6,8 +6,10 @@
 # Its requirements are computed by rpmbuild from the binary.
 target_link_options(moyenne PRIVATE -static-libstdc++ -static-libgcc)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/licenses/moyenne)
+install(FILES NEWS DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_RPM_USER_FILELIST
-	"%license /usr/${CMAKE_INSTALL_DATADIR}/licenses/moyenne/LICENSE")
+	"%license /usr/${CMAKE_INSTALL_DATADIR}/licenses/moyenne/LICENSE"
+	"%doc /usr/${CMAKE_INSTALL_DOCDIR}/NEWS")
 set(CPACK_GENERATOR RPM)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
@@ -23,14 +25,11 @@ set(CPACK_RPM_PACKAGE_SUMMARY "${first}${rest}")
 # The directories that the system's filesystem package owns.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man
 	/usr/share/man/man1 /usr/share/man/fr /usr/share/man/fr/man1
-	/usr/share/licenses)
+	/usr/share/licenses /usr/share/doc)
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# The entries of Debian's changelog, in RPM's form.
-file(STRINGS packaging/changelog.in entries REGEX "^  \\* ")
-list(TRANSFORM entries REPLACE "^  \\* " "- ")
-list(JOIN entries "\n" entries)
-file(WRITE ${PROJECT_BINARY_DIR}/rpm-changelog "* ${MOYENNE_RPM_DATE} \
-${MOYENNE_MAINTAINER} - ${PROJECT_VERSION}-1\n${entries}\n")
+# The %changelog, made from NEWS as Debian's changelog is.
+moyenne_changelogs(${MOYENNE_MAINTAINER} ${PROJECT_BINARY_DIR}/changelog
+	${PROJECT_BINARY_DIR}/rpm-changelog)
 set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
 # The same bytes from every build: the time and the host of the build
 # are SOURCE_DATE_EPOCH's and a fixed name.
