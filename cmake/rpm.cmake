@@ -15,6 +15,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
+# Installed where it was built for: a relocated RPM (rpm --prefix) would
+# leave the license and the manual pages apart from the program.
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+# A group of Red Hat's list, the one that its bc, a calculator too, had.
+set(CPACK_RPM_PACKAGE_GROUP Applications/Engineering)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_VENDOR "${MOYENNE_MAINTAINER}")
 # RPM's summaries start with a capital.
