@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: MIT
 # The Debian package: the program built as Debian builds its own (the
 # deb presets: dynamic, with dpkg-buildflags), its manual pages, and the
-# copyright file and changelog that Debian's policy asks for.  One for
+# copyright file and changelog that Debian's policy asks for, the
+# changelog made from NEWS, which is shipped beside it.  One for
 # each machine, named as Debian names it.
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MOYENNE_MAINTAINER})
 
-configure_file(packaging/changelog.in changelog @ONLY)
+moyenne_changelogs(${MOYENNE_MAINTAINER} ${PROJECT_BINARY_DIR}/changelog
+	${PROJECT_BINARY_DIR}/rpm-changelog)
 
 # The license as the body of a field of a machine-readable copyright
 # file: every line indented, an empty one written as a full stop.
@@ -17,7 +19,7 @@ string(REPLACE "\n" "\n " license "${license}")
 set(MOYENNE_LICENSE_FIELD " ${license}")
 configure_file(packaging/copyright.in copyright @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
-	DESTINATION ${CMAKE_INSTALL_DOCDIR})
+	${PROJECT_BINARY_DIR}/NEWS.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The machine of a cross build as Debian names it (arm64, ppc64el...);
 # cpack finds this machine's by itself.  Asked only there, so that a build

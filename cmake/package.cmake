@@ -31,10 +31,12 @@ if(WIN32)
 	endif()
 	install(TARGETS moyenne DESTINATION .)
 	configure_file(LICENSE LICENSE.txt NEWLINE_STYLE WIN32)
+	configure_file(NEWS NEWS.txt NEWLINE_STYLE WIN32)
 	configure_file(packaging/README-windows.txt.in README.txt
 		NEWLINE_STYLE WIN32 @ONLY)
 	install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt
-		${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+		${PROJECT_BINARY_DIR}/NEWS.txt ${PROJECT_BINARY_DIR}/README.txt
+		DESTINATION .)
 	set(CPACK_GENERATOR ZIP)
 
 elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
@@ -44,11 +46,13 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 	target_link_options(moyenne PRIVATE -Wl,--strip-all)
 	configure_file(packaging/moyenne.cjs moyenne.cjs COPYONLY)
 	configure_file(LICENSE LICENSE.txt COPYONLY)
-	configure_file(packaging/README-wasi.txt.in README.txt @ONLY)
-	install(TARGETS moyenne DESTINATION .)
-	install(FILES ${PROJECT_BINARY_DIR}/moyenne.cjs
-		${PROJECT_BINARY_DIR}/LICENSE.txt ${PROJECT_BINARY_DIR}/README.txt
+	configure_file(NEWS NEWS.txt COPYONLY)
+	# The launcher is what runs (./moyenne.cjs, by its #! line); the
+	# module is data to a runtime, which no system can execute.
+	install(FILES $<TARGET_FILE:moyenne> ${PROJECT_BINARY_DIR}/LICENSE.txt
+		${PROJECT_BINARY_DIR}/NEWS.txt ${PROJECT_BINARY_DIR}/README.txt
 		DESTINATION .)
+	install(PROGRAMS ${PROJECT_BINARY_DIR}/moyenne.cjs DESTINATION .)
 	set(CPACK_GENERATOR ZIP)
 	set(CPACK_STRIP_FILES OFF)
 	set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-wasi")
@@ -58,9 +62,19 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 	# stamps every file with a fixed time) into moyenne-VERSION.tgz.  Its
 	# cache is the build's own, so that nothing of HOME is read or written.
 	set(npm ${PROJECT_BINARY_DIR}/npm)
+	# The Node.js releases that CI runs the package on, and the oldest of
+	# them, the floor of its `engines`.
+	file(STRINGS packaging/node-versions nodes REGEX "^tested\t")
+	list(TRANSFORM nodes REPLACE "^tested\t([^\t]*)\t.*$" "\\1")
+	list(GET nodes 0 MOYENNE_NODE_FLOOR)
+	list(POP_BACK nodes last)
+	list(JOIN nodes ", " MOYENNE_NODES_TESTED)
+	string(APPEND MOYENNE_NODES_TESTED " and ${last}")
 	configure_file(packaging/package.json.in ${npm}/package.json @ONLY)
 	configure_file(packaging/README-npm.md.in ${npm}/README.md @ONLY)
+	configure_file(packaging/README-wasi.txt.in README.txt @ONLY)
 	configure_file(LICENSE ${npm}/LICENSE COPYONLY)
+	configure_file(NEWS ${npm}/NEWS COPYONLY)
 	configure_file(packaging/moyenne.cjs ${npm}/moyenne.cjs COPYONLY)
 	add_custom_target(npm-package
 		COMMAND install -m 644 $<TARGET_FILE:moyenne> ${npm}/
@@ -80,25 +94,6 @@ packaged as: DEB, RPM, TGZ (a tarball of the static program), or NONE \
 	set_property(CACHE MOYENNE_PACKAGE PROPERTY STRINGS NONE DEB RPM TGZ)
 	set(MOYENNE_MAINTAINER "moyenne packager <packager@invalid>" CACHE STRING
 		"Maintainer of the packages, and of their changelogs")
-	# The release's date in a changelog, and its weekday.
-	string(REGEX MATCHALL "[0-9]+" ymd ${MOYENNE_DATE})
-	list(GET ymd 0 year)
-	list(GET ymd 1 month)
-	list(GET ymd 2 day)
-	math(EXPR m "(${month} + 9) % 12")	# from March, for the leap day
-	math(EXPR y "${year} - ${m} / 10")
-	math(EXPR weekday "(${y} * 365 + ${y} / 4 - ${y} / 100 + ${y} / 400 + \
-		(${m} * 306 + 5) / 10 + ${day} + 2) % 7")
-	set(names Sun Mon Tue Wed Thu Fri Sat)
-	list(GET names ${weekday} weekday)
-	set(names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-	math(EXPR month "${month} - 1")
-	list(GET names ${month} month)
-	math(EXPR day "${day}")
-	# Debian's changelog, and RPM's.
-	set(MOYENNE_CHANGELOG_DATE "${weekday}, ${day} ${month} ${year} 12:00:00 +0000")
-	set(MOYENNE_RPM_DATE "${weekday} ${month} ${day} ${year}")
-
 	install(TARGETS moyenne)
 	# The manual in English, and in French, the program's own language.
 	configure_file(man/moyenne.1.in moyenne.1 @ONLY)
@@ -107,7 +102,8 @@ packaged as: DEB, RPM, TGZ (a tarball of the static program), or NONE \
 	# gives the same bytes.
 	set(compressed moyenne.1 moyenne.fr.1)
 	if(MOYENNE_PACKAGE STREQUAL DEB)
-		list(APPEND compressed changelog)
+		configure_file(NEWS NEWS COPYONLY)
+		list(APPEND compressed changelog NEWS)
 	endif()
 	foreach(file ${compressed})
 		add_custom_command(OUTPUT ${file}.gz
@@ -127,7 +123,7 @@ packaged as: DEB, RPM, TGZ (a tarball of the static program), or NONE \
 	elseif(MOYENNE_PACKAGE STREQUAL RPM)
 		include(cmake/rpm.cmake)
 	elseif(MOYENNE_PACKAGE STREQUAL NONE)
-		install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+		install(FILES LICENSE NEWS DESTINATION ${CMAKE_INSTALL_DOCDIR})
 	else()
 		# The program, its manual pages, the license and a read-me,
 		# under one folder named after the machine (32-bit ARM by its
@@ -137,7 +133,7 @@ packaged as: DEB, RPM, TGZ (a tarball of the static program), or NONE \
 			set(arch armhf)
 		endif()
 		configure_file(packaging/README-linux.txt.in README @ONLY)
-		install(FILES LICENSE ${PROJECT_BINARY_DIR}/README DESTINATION .)
+		install(FILES LICENSE NEWS ${PROJECT_BINARY_DIR}/README DESTINATION .)
 		set(CPACK_GENERATOR TGZ)
 		set(CPACK_PACKAGE_FILE_NAME
 			"${PROJECT_NAME}-${PROJECT_VERSION}-linux-${arch}")

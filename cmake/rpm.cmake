@@ -6,13 +6,21 @@
 # Its requirements are computed by rpmbuild from the binary.
 target_link_options(moyenne PRIVATE -static-libstdc++ -static-libgcc)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/licenses/moyenne)
+install(FILES NEWS DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_RPM_USER_FILELIST
-	"%license /usr/${CMAKE_INSTALL_DATADIR}/licenses/moyenne/LICENSE")
+	"%license /usr/${CMAKE_INSTALL_DATADIR}/licenses/moyenne/LICENSE"
+	"%doc /usr/${CMAKE_INSTALL_DOCDIR}/NEWS")
 set(CPACK_GENERATOR RPM)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
+# Installed where it was built for: a relocated RPM (rpm --prefix) would
+# leave the license and the manual pages apart from the program.
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+# A group of Red Hat's list, the one that its bc, a calculator too, had.
+set(CPACK_RPM_PACKAGE_GROUP Applications/Engineering)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_VENDOR "${MOYENNE_MAINTAINER}")
 # RPM's summaries start with a capital.
@@ -23,14 +31,11 @@ set(CPACK_RPM_PACKAGE_SUMMARY "${first}${rest}")
 # The directories that the system's filesystem package owns.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man
 	/usr/share/man/man1 /usr/share/man/fr /usr/share/man/fr/man1
-	/usr/share/licenses)
+	/usr/share/licenses /usr/share/doc)
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# The entries of Debian's changelog, in RPM's form.
-file(STRINGS packaging/changelog.in entries REGEX "^  \\* ")
-list(TRANSFORM entries REPLACE "^  \\* " "- ")
-list(JOIN entries "\n" entries)
-file(WRITE ${PROJECT_BINARY_DIR}/rpm-changelog "* ${MOYENNE_RPM_DATE} \
-${MOYENNE_MAINTAINER} - ${PROJECT_VERSION}-1\n${entries}\n")
+# The %changelog, made from NEWS as Debian's changelog is.
+moyenne_changelogs(${MOYENNE_MAINTAINER} ${PROJECT_BINARY_DIR}/changelog
+	${PROJECT_BINARY_DIR}/rpm-changelog)
 set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
 # The same bytes from every build: the time and the host of the build
 # are SOURCE_DATE_EPOCH's and a fixed name.

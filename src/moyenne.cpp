@@ -10,6 +10,15 @@
 #include "extended.hpp"
 #include "reader.hpp"
 
+/*
+ * The version, where strings(1) and what(1) find it: the program ignores
+ * its arguments, so it has no --version.  Used, and of external linkage,
+ * so that no linker drops it, wasm-ld's among them, though no code reads
+ * it.
+ */
+extern "C" [[gnu::used]] const char moyenne_version[] =
+    "@(#)moyenne " MOYENNE_VERSION;
+
 int
 main()
 {

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,11 +59,34 @@ holding(const std::string &text)
 	return f;
 }
 
+/* WasmEdge gives a module's standard input the rights to read it and
+ * not to seek it (fd_seek answers ENOTCAPABLE), and WASI lets a module
+ * only narrow its rights: there the next reader starts where the
+ * program's reads ended, as from a pipe. */
+bool
+under_wasmedge()
+{
+	const char *set = std::getenv("MOYENNE_TEST_LAUNCHER");
+	std::string launcher = set ? set : "";
+	return launcher.compare(launcher.rfind('/') + 1, 8, "wasmedge") == 0;
+}
+
 TEST_P(File, EachRunTakesWhatItReads)
 {
 	std::FILE *f = holding(GetParam().text);
 	ASSERT_NE(f, nullptr);
 	int fd = fileno(f);
+	if (under_wasmedge()) {
+		const After &want = GetParam().runs.front();
+		Finished r = Child(fd).finish();
+		EXPECT_EQ(r.out, prompt + want.mean + nl);
+		long size = static_cast<long>(GetParam().text.size());
+		EXPECT_EQ(lseek(fd, 0, SEEK_CUR) > want.offset,
+		    size > want.offset) << "WasmEdge gave input back";
+		std::fclose(f);
+		GTEST_SKIP() << "WasmEdge gives no right to seek standard "
+		    "input: the runs after the first are not made";
+	}
 	int i = 0;
 	for (const After &want : GetParam().runs) {
 		Finished r = Child(SharedInput{fd}).finish();
