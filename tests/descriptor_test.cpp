@@ -19,7 +19,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -59,18 +58,6 @@ holding(const std::string &text)
 	return f;
 }
 
-/* WasmEdge gives a module's standard input the rights to read it and
- * not to seek it (fd_seek answers ENOTCAPABLE), and WASI lets a module
- * only narrow its rights: there the next reader starts where the
- * program's reads ended, as from a pipe. */
-bool
-under_wasmedge()
-{
-	const char *set = std::getenv("MOYENNE_TEST_LAUNCHER");
-	std::string launcher = set ? set : "";
-	return launcher.compare(launcher.rfind('/') + 1, 8, "wasmedge") == 0;
-}
-
 TEST_P(File, EachRunTakesWhatItReads)
 {
 	std::FILE *f = holding(GetParam().text);
@@ -78,7 +65,7 @@ TEST_P(File, EachRunTakesWhatItReads)
 	int fd = fileno(f);
 	if (under_wasmedge()) {
 		const After &want = GetParam().runs.front();
-		Finished r = Child(fd).finish();
+		Finished r = Child(SharedInput{fd}).finish();
 		EXPECT_EQ(r.out, prompt + want.mean + nl);
 		long size = static_cast<long>(GetParam().text.size());
 		EXPECT_EQ(lseek(fd, 0, SEEK_CUR) > want.offset,

@@ -51,4 +51,15 @@ under_node()
 	return name.compare(0, 4, "node") == 0 || launched;
 }
 
+/* WasmEdge gives a module's standard input the rights to read it and
+ * not to seek it (fd_seek answers ENOTCAPABLE), and WASI lets a module
+ * only narrow its rights: there the next reader starts where the
+ * program's reads ended, as from a pipe. */
+inline bool
+under_wasmedge()
+{
+	const std::string &launcher = tested::launcher;
+	return launcher.compare(launcher.rfind('/') + 1, 8, "wasmedge") == 0;
+}
+
 #endif
