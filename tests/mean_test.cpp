@@ -122,6 +122,8 @@ constructed()
 		 * after the point, and before it. */
 		{"ZerosPastMidpointRoundDownToEven", thrice(midpoint + zeros803), "1"},
 		{"ZerosBeforePointPastMidpoint", thrice(midpoint_digits + zeros803 + "e-856"), "1"},
+		/* The largest numbers that the division forms. */
+		{"LongestDigitsAtLowExponent", std::string(801, '9') + "e-1114 0 0\n", "3.33333e-314"},
 		{"DigitBeforePointAndZerosRoundsUp", "9007199254740993" + std::string(900, '0') + "1." + zeros5 + "e-901 -9007199254740992 0\n", "0.666667"},
 		{"HalfTheSmallestSubnormalIsZero", thrice(half), "0"},
 		{"AHairAboveHalfIsTheSmallest", thrice(above(half)), "4.94066e-324"},
