@@ -124,6 +124,7 @@ constructed()
 		{"ZerosBeforePointPastMidpoint", thrice(midpoint_digits + zeros803 + "e-856"), "1"},
 		/* The largest numbers that the division forms. */
 		{"LongestDigitsAtLowExponent", std::string(801, '9') + "e-1114 0 0\n", "3.33333e-314"},
+		{"ColonEndsDigitsPastKept", "0." + std::string(801, '1') + ": 2 3\n", "nan"},
 		{"DigitBeforePointAndZerosRoundsUp", "9007199254740993" + std::string(900, '0') + "1." + zeros5 + "e-901 -9007199254740992 0\n", "0.666667"},
 		{"HalfTheSmallestSubnormalIsZero", thrice(half), "0"},
 		{"AHairAboveHalfIsTheSmallest", thrice(above(half)), "4.94066e-324"},
