@@ -102,6 +102,8 @@ const Division divisions[] = {
 	/* name                 dividend                                         divisor */
 	{"EstimateIsTheBase",   {0x00000002, 0xfffffffe, 0x00000000, 0x80000001}, {0xffffffff, 0x00000000, 0x80000001}},
 	{"RemainderIsTheBase",  {0x00000001, 0x00000002, 0x80000001, 0xfffffffe}, {0x00000001, 0xffffffff, 0x80000001}},
+	{"OneLimbDivisor",      {0x12345678, 0x9abcdef0, 0x7fffffff},             {0x80000001}},
+	{"RemainderAtBaseEndsTests", {0xda94e3e8, 0x1cacff4e, 0x16ee2853},             {0xd95bafc8, 0xfa5f54ba}},
 	{"DivisorIsAddedBack",  {0x80000000, 0x00000001, 0xffffffff, 0x7fffffff}, {0x7fffffff, 0xfffffffe, 0xffffffff}},
 };
 

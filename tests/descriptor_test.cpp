@@ -91,6 +91,7 @@ const SharedFile shared_files[] = {
 	{"LettersAfterThirdAreLeft", "1 2 3abc\n",                      {{"2", 5}, {"nan", 5}}},
 	{"EndOfFileAfterThird",      "1 2 3",                           {{"2", 5}, {"nan", 5}}},
 	{"FailedReadStopsThere",     "1 2 -x 4 5 6\n",                  {{"nan", 5}, {"nan", 5}}},
+	{"BeyondRangeStopsThere",    "1e309 2 3 4 5 6\n",               {{"nan", 5}, {"3", 11}}},
 	{"CommaIsLeft",              "1,5 2 3\n",                       {{"nan", 1}, {"nan", 1}}},
 	{"BlanksBeyondABuffer",      std::string(100000, ' ') + "1 2 4 5 6 7\n",
 	                                                                {{"2.33333", 100005}, {"6", 100011}}},

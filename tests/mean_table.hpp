@@ -45,6 +45,11 @@ inline const Case mean_table[] = {
 	{"ShiftOutIsNotABlank",               "1 2\x0e" "4\n",                  "nan"},
 	{"FileSeparatorIsNotABlank",          "1 2\x1c" "4\n",                  "nan"},
 	{"NoBreakSpaceIsNotABlank",           "1 2\xc2\xa0" "4\n",              "nan"},
+	/* The reader takes eight blanks or zeros at once: a word of them
+	 * ended by what is not one. */
+	{"ExclamationEndsEightBlanks",        "1 2       !4\n",               "nan"},
+	{"DigitEndsEightZeros",               "00000001 2 3\n",                "2"},
+	{"SlashEndsEightZeros",               "0000000/ 2 3\n",                "nan"},
 	{"EndOfInputInBlanksOfEveryKind",     "1 2 \t\r\n\v\f",                 "nan"},
 	{"EndOfInputRightAfterThird",         "1 2 4",                         "2.33333"},
 	{"FourthNumberIsNotRead",             "1 2 3 4\n",                     "2"},

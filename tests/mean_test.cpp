@@ -102,6 +102,10 @@ constructed()
 	std::string three_halves = exact(3, -1075);
 	/* Between the largest double and 2^1024. */
 	std::string overflow = exact((std::uint64_t{1} << 54) - 1, 970);
+	/* A midpoint of 54 digits, whose doubles print 1 and 1.00001. */
+	std::string midpoint = exact(two53 + 45035996273, -53);
+	std::string midpoint_digits = "1" + midpoint.substr(2);
+	std::string zeros803(803, '0');
 	std::string zeros5(100000, '0'), zeros6(1000000, '0');
 	std::string nines5(100000, '9');
 	return {
@@ -115,6 +119,13 @@ constructed()
 		{"DigitFarPastMidpointRoundsUp", above(one_up, 200000) + " -1 0\n", "7.40149e-17"},
 		{"DigitBeforeLongZerosRoundsUp", above(one_up) + zeros6 + " -1 0\n", "7.40149e-17"},
 		/* 2^53 + 1 and a hair, its digits dropped before the point. */
+		/* Zeros beyond the kept digits of a midpoint are no hair:
+		 * after the point, and before it. */
+		{"ZerosPastMidpointRoundDownToEven", thrice(midpoint + zeros803), "1"},
+		{"ZerosBeforePointPastMidpoint", thrice(midpoint_digits + zeros803 + "e-856"), "1"},
+		/* The largest numbers that the division forms. */
+		{"LongestDigitsAtLowExponent", std::string(801, '9') + "e-1114 0 0\n", "3.33333e-314"},
+		{"ColonEndsDigitsPastKept", "0." + std::string(801, '1') + ": 2 3\n", "nan"},
 		{"DigitBeforePointAndZerosRoundsUp", "9007199254740993" + std::string(900, '0') + "1." + zeros5 + "e-901 -9007199254740992 0\n", "0.666667"},
 		{"HalfTheSmallestSubnormalIsZero", thrice(half), "0"},
 		{"AHairAboveHalfIsTheSmallest", thrice(above(half)), "4.94066e-324"},
