@@ -3,15 +3,17 @@
  * The x87 unit as the program runs it, for the model checker, beside the
  * emulation as the program ships it (src/extended-core.h, read as C).
  *
- * The unit's settings are Linux's and Windows' defaults, which the
- * program never changes: round to nearest with ties to even, 64-bit
- * precision, every exception masked.  With 64-bit precision each
+ * The unit's settings are those that the program starts with and never
+ * changes (Linux's, and MinGW-w64's start-up's: the Windows programs pass
+ * the table's cases that 53 bits would fail): round to nearest with ties
+ * to even, 64-bit precision, every exception masked.  With 64-bit precision each
  * operation rounds once, straight to the register format: 1 sign bit, a
  * 15-bit exponent and a 64-bit significand whose top bit is explicit.
  * That is CBMC's __CPROVER_floatbv[79][63] (the explicit bit left out),
  * in its default rounding mode; masked exceptions give its default
  * results (infinity on overflow).  Not CBMC's long double, which is
- * binary128 under its x86_64 model whatever LDBL_MANT_DIG says.
+ * binary128 under its x86_64 model (1 + 2^-64 != 1 there) whatever
+ * LDBL_MANT_DIG says.
  */
 #ifndef MOYENNE_PROOF_X87_H
 #define MOYENNE_PROOF_X87_H
