@@ -143,6 +143,8 @@ packaged as: DEB, RPM, TGZ (a tarball of the static program), or NONE \
 			"${PROJECT_NAME}-${PROJECT_VERSION}-linux-${arch}")
 	endif()
 endif()
+# The package's name, which include(CPack) would change, for its tests.
+set(MOYENNE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-times.cmake)
 if(CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$")
 	set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/sorted-archive.cmake)
