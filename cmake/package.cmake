@@ -62,7 +62,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 	configure_file(packaging/README-npm.md.in ${npm}/README.md @ONLY)
 	configure_file(LICENSE ${npm}/LICENSE COPYONLY)
 	configure_file(packaging/moyenne.cjs ${npm}/moyenne.cjs COPYONLY)
-	add_custom_target(npm-package
+	add_custom_target(npm-package ALL
 		COMMAND install -m 644 $<TARGET_FILE:moyenne> ${npm}/
 		COMMAND ${CMAKE_COMMAND} -E env npm_config_cache=${npm}-cache
 			npm_config_update_notifier=false npm_config_fund=false

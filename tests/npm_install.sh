@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # npm_install.sh TGZ PREFIX [NODE-VERSION]: npm installs the package as
 # its users do, `npm install -g --engine-strict`, below PREFIX; or, given
-# a version of Node.js, refuses to, as that Node is not in its `engines`.
+# a version of Node.js outside the package's `engines`, refuses to under
+# a Node that says it is that version (process.version, which npm's check
+# of `engines` reads, set before npm starts).
 set -eu
 tgz=$1 prefix=$2 node=${3-}
 rm -rf "$prefix"
@@ -18,7 +20,10 @@ if [ -z "$node" ]; then
 	    { echo "npm made no $prefix/bin/moyenne" >&2; exit 1; }
 	exit
 fi
-if install --node-version="$node" >"$prefix/said" 2>&1; then
+echo "Object.defineProperty(process, 'version', {value: 'v$node'});" \
+    >"$prefix/version.js"
+if NODE_OPTIONS="--require $prefix/version.js" install >"$prefix/said" 2>&1
+then
 	echo "npm installs $tgz under Node.js $node" >&2
 	exit 1
 fi

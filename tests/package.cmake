@@ -6,7 +6,9 @@
 set(dir ${CMAKE_CURRENT_SOURCE_DIR})
 set(name ${PROJECT_NAME})
 set(version ${PROJECT_VERSION})
-if(MOYENNE_PACKAGE STREQUAL DEB)
+if(NOT CMAKE_SYSTEM_NAME STREQUAL Linux)
+	# A zip: nothing of its own to check.
+elseif(MOYENNE_PACKAGE STREQUAL DEB)
 	set(package ${PROJECT_BINARY_DIR}/${name}_${version}_${MOYENNE_DEB_ARCH}.deb)
 elseif(MOYENNE_PACKAGE STREQUAL RPM)
 	set(package ${PROJECT_BINARY_DIR}/${name}-${version}-1.${MOYENNE_RPM_ARCH}.rpm)
