@@ -6,7 +6,9 @@
 # harness by `env` with both, from CMake, so that nothing of the
 # environment that ctest runs in chooses what is tested, and `ctest -V`
 # shows it; a program that is not there fails the fixture, and every test
-# with it.
+# with it.  No library is preloaded, as users run the program (faketime,
+# under reprotest, preloads its own, which takes a closed standard
+# output's descriptor).
 #
 # Under Wine, one persistent wineserver for the whole run, in a prefix of
 # the build's own: each test then starts in a fraction of a second instead
@@ -36,7 +38,7 @@ function(moyenne_program_tests harness program)
 	set_tests_properties(${p}launcher.start ${p}launcher.stop PROPERTIES
 		LABELS program ENVIRONMENT "${env}")
 	set_target_properties(${harness} PROPERTIES
-		CROSSCOMPILING_EMULATOR "env;${env}")
+		CROSSCOMPILING_EMULATOR "env;-u;LD_PRELOAD;${env}")
 	# A harness built elsewhere is asked for its tests when ctest runs.
 	get_target_property(imported ${harness} IMPORTED)
 	if(imported)
