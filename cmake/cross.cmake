@@ -13,6 +13,11 @@ else()
 	set(CMAKE_SYSTEM_NAME Linux)
 endif()
 
+# What runs the machine's programs here, from packaging/machines: the
+# tests start the program with it.
+include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
+moyenne_machine(${MOYENNE_TRIPLE})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MOYENNE_RUNS_UNDER})
 if(MOYENNE_SYSROOT)
 	include(${CMAKE_CURRENT_LIST_DIR}/sysroot.cmake)
 endif()

@@ -21,15 +21,10 @@ configure_file(packaging/copyright.in copyright @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
 	${PROJECT_BINARY_DIR}/NEWS.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The machine of a cross build as Debian names it (arm64, ppc64el...);
-# cpack finds this machine's by itself.  Asked only there, so that a build
-# that packages nothing needs no dpkg.
+# The machine of a cross build as Debian names it (packaging/machines);
+# cpack finds this machine's by itself.
 if(MOYENNE_TRIPLE)
-	execute_process(COMMAND dpkg-architecture -t ${MOYENNE_TRIPLE}
-			-qDEB_HOST_ARCH
-		OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
-		OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
-		COMMAND_ERROR_IS_FATAL ANY)
+	set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${MOYENNE_DEB_ARCH})
 endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -76,7 +76,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 	configure_file(LICENSE ${npm}/LICENSE COPYONLY)
 	configure_file(NEWS ${npm}/NEWS COPYONLY)
 	configure_file(packaging/moyenne.cjs ${npm}/moyenne.cjs COPYONLY)
-	add_custom_target(npm-package
+	add_custom_target(npm-package ALL
 		COMMAND install -m 644 $<TARGET_FILE:moyenne> ${npm}/
 		COMMAND ${CMAKE_COMMAND} -E env npm_config_cache=${npm}-cache
 			npm_config_update_notifier=false npm_config_fund=false
@@ -139,6 +139,8 @@ packaged as: DEB, RPM, TGZ (a tarball of the static program), or NONE \
 			"${PROJECT_NAME}-${PROJECT_VERSION}-linux-${arch}")
 	endif()
 endif()
+# The package's name, which include(CPack) would change, for its tests.
+set(MOYENNE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-times.cmake)
 if(CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$")
 	set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/sorted-archive.cmake)

@@ -1,9 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Lists the presets that inherit the hidden preset KIND (cross: every
 # target; deb, rpm: the packages), one a line, in the order that
-# CMakePresets.json gives them; a target's line adds, after a tab, the
-# command that runs its programs here (empty where they run natively).
-# The list of targets is written there once, and read from there:
+# CMakePresets.json gives them.  The list of targets is written there
+# once, and read from there:
 #
 #     cmake -D KIND=cross -P cmake/presets.cmake
 if(NOT KIND)
@@ -20,15 +19,6 @@ foreach(i RANGE ${last})
 		continue()
 	endif()
 	string(JSON name GET "${preset}" name)
-	string(JSON launcher ERROR_VARIABLE none
-		GET "${preset}" vendor moyenne/launcher)
-	if(none)
-		set(launcher "")
-	endif()
-	if(KIND STREQUAL cross)
-		string(APPEND lines "${name}\t${launcher}\n")
-	else()
-		string(APPEND lines "${name}\n")
-	endif()
+	string(APPEND lines "${name}\n")
 endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${lines}")

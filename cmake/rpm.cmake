@@ -4,7 +4,7 @@
 # that it installs where the libstdc++ is older than this build's; its
 # manual pages; the license where RPM-based distributions keep licenses.
 # Its requirements are computed by rpmbuild from the binary.
-target_link_options(moyenne PRIVATE -static-libstdc++ -static-libgcc)
+target_link_options(moyenne_target_options INTERFACE -static-libstdc++ -static-libgcc)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/licenses/moyenne)
 install(FILES NEWS DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_RPM_USER_FILELIST
@@ -13,7 +13,12 @@ set(CPACK_RPM_USER_FILELIST
 set(CPACK_GENERATOR RPM)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+# The machine as RPM names it (packaging/machines).
+if(MOYENNE_TRIPLE AND NOT MOYENNE_RPM_ARCH)
+	message(FATAL_ERROR "packaging/machines makes no RPM for ${MOYENNE_TRIPLE}")
+elseif(MOYENNE_TRIPLE)
+	set(CPACK_RPM_PACKAGE_ARCHITECTURE ${MOYENNE_RPM_ARCH})
+endif()
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 # Installed where it was built for: a relocated RPM (rpm --prefix) would
 # leave the license and the manual pages apart from the program.

@@ -3,19 +3,19 @@
 # compiled and linked by clang against the sysroot of Debian 11 that
 # packaging/sysroot makes, with its C library (glibc 2.31) and its C++
 # runtime (libstdc++ 10, which --gcc-toolchain finds in the tree), so that
-# the packages need nothing newer than Debian 11 has.  Made when missing.
+# the packages need nothing newer than Debian 11 has.  Made when missing,
+# in the cache that packaging/sysroot names.  Its programs run with the
+# sysroot's loader and libraries alone, by its `run`.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MOYENNE_SYSROOT)
-if(DEFINED ENV{MOYENNE_CACHE})
-	set(cache $ENV{MOYENNE_CACHE})
-else()
-	set(cache /var/cache/moyenne)
-endif()
+set(sysroot ${CMAKE_CURRENT_LIST_DIR}/../packaging/sysroot)
+execute_process(COMMAND ${sysroot} --where OUTPUT_VARIABLE cache
+	OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(CMAKE_SYSROOT ${cache}/sysroot/${MOYENNE_TRIPLE})
 if(NOT EXISTS ${CMAKE_SYSROOT}/run)
-	execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../packaging/sysroot
-			${MOYENNE_TRIPLE}
+	execute_process(COMMAND ${sysroot} ${MOYENNE_TRIPLE}
 		OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SYSROOT}/run)
 set(CMAKE_C_COMPILER clang-16)
 set(CMAKE_CXX_COMPILER clang++-16)
 set(CMAKE_C_COMPILER_TARGET ${MOYENNE_TRIPLE})

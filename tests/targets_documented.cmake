@@ -2,8 +2,9 @@
 # HACKING.md names every target that CMakePresets.json lists, and no other:
 # an entry of its own in the list of other machines, in that order, and in
 # the list of platforms the CI step that runs its programs, under the
-# launcher that its preset names (natively where it names none).
+# launcher that packaging/machines names (natively where it names none).
 set(top ${CMAKE_CURRENT_LIST_DIR}/..)
+include(${top}/cmake/machines.cmake)
 execute_process(COMMAND ${CMAKE_COMMAND} -D KIND=cross
 		-P ${top}/cmake/presets.cmake
 	OUTPUT_VARIABLE lines COMMAND_ERROR_IS_FATAL ANY)
@@ -19,10 +20,9 @@ string(REGEX REPLACE "\n +" " " platforms "${platforms}")
 string(REGEX REPLACE "\n$" "" lines "${lines}")
 string(REPLACE "\n" ";" lines "${lines}")
 set(targets "")
-foreach(line IN LISTS lines)
-	string(REGEX MATCH "^([^\t]+)\t(.*)$" _ "${line}")
-	set(target ${CMAKE_MATCH_1})
-	set(launcher "${CMAKE_MATCH_2}")
+foreach(target IN LISTS lines)
+	moyenne_machine(${target})
+	set(launcher "${MOYENNE_RUNS_UNDER}")
 	list(APPEND targets ${target})
 	if("${launcher}" STREQUAL "")
 		set(step "runs natively (`${target}`)")

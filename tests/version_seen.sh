@@ -1,15 +1,14 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# version_seen.sh VERSION LICENSE WINDRES BUILT: the program under test
-# (MOYENNE_TEST_PROGRAM, or BUILT) says that it is moyenne VERSION where
-# its users look: in the "@(#)" string that what(1) prints, in the binary
-# (in the module beside a .cjs launcher); and for a Windows program in its
-# version resource too, as WINDRES reads it back from the .exe, with the
-# copyright line of LICENSE.
+# version_seen.sh VERSION LICENSE WINDRES PROGRAM: the program under test
+# says that it is moyenne VERSION where its users look: in the "@(#)"
+# string that what(1) prints, in the binary (in the module beside a .cjs
+# launcher); and for a Windows program in its version resource too, as
+# WINDRES reads it back from the .exe, with the copyright line of LICENSE.
 set -eu
 export LC_ALL=C
 version=$1 license=$2 windres=$3
-program=$(readlink -f "${MOYENNE_TEST_PROGRAM:-$4}")
+program=$(readlink -f "$4")
 case $program in *.cjs) program=${program%.cjs}.wasm ;; esac
 
 # As what(1) reads: what follows @(#), up to a NUL, ", >, \ or a new line.

@@ -1,0 +1,30 @@
+# SPDX-License-Identifier: MIT
+# moyenne_machine(TRIPLE): the row of packaging/machines for TRIPLE, as
+# MOYENNE_DEB_ARCH, MOYENNE_RPM_ARCH, MOYENNE_RUNS_UNDER (empty where none)
+# and MOYENNE_RELEASES (a list).  A triple that the table lacks is an error.
+function(moyenne_machine triple)
+	file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../packaging/machines
+		rows REGEX "^${triple}[ \t]")
+	if(NOT rows)
+		message(FATAL_ERROR "packaging/machines has no row for ${triple}")
+	endif()
+	string(REGEX MATCH "^[^ \t]+[ \t]+([^ \t]+)[ \t]+([^ \t]+)[ \t]+([^ \t]+)[ \t]+([^ \t]+)$"
+		row "${rows}")
+	foreach(i 1 2 3 4)
+		if(CMAKE_MATCH_${i} STREQUAL "-")
+			set(CMAKE_MATCH_${i} "")
+		endif()
+	endforeach()
+	set(deb "${CMAKE_MATCH_1}")
+	set(rpm "${CMAKE_MATCH_2}")
+	set(runs "${CMAKE_MATCH_3}")
+	set(releases "${CMAKE_MATCH_4}")
+	if(NOT row)
+		message(FATAL_ERROR "packaging/machines: not 5 columns: ${rows}")
+	endif()
+	string(REPLACE "," ";" releases "${releases}")
+	set(MOYENNE_DEB_ARCH "${deb}" PARENT_SCOPE)
+	set(MOYENNE_RPM_ARCH "${rpm}" PARENT_SCOPE)
+	set(MOYENNE_RUNS_UNDER "${runs}" PARENT_SCOPE)
+	set(MOYENNE_RELEASES "${releases}" PARENT_SCOPE)
+endfunction()
