@@ -25,9 +25,6 @@
 /* Only a program that hangs waits this long; an emulator may be slow. */
 constexpr int patience_ms = 30000;
 
-/* What a lagging terminal takes of the mean, after the prompt. */
-constexpr std::size_t lag = 4;
-
 void
 expect_success(const Finished &r, const std::string &out)
 {
@@ -46,7 +43,8 @@ Child::Child(SharedInput in) : Child(in, Output::Pipe, Output::Pipe)
 {
 }
 
-Child::Child(SharedInput in, Output output, Output error)
+Child::Child(SharedInput in, Output output, Output error, std::size_t lag)
+    : lag_(lag)
 {
 	start({}, Input::Pipe, in.fd, output, -1, error);
 }
@@ -92,7 +90,7 @@ Child::start(const std::vector<std::string> &args, Input input, int in_file,
 			close(p[1]);
 			open_terminal(p[0], p[1]);
 			filler_[i] = fill_terminal(p[0], p[1],
-			    prompt.size() + lag);
+			    prompt.size() + lag_);
 		}
 		if (kinds[i] == Output::DevFull)
 			routes[i + 1].path = "/dev/full";

@@ -25,8 +25,8 @@ enum class Input { Pipe, NonBlockingPipe, Terminal, NonBlockingTerminal,
  * non-blocking, with room for the prompt alone when the program starts,
  * so that it is seen to write before it waits for room for the rest.
  * LaggingTerminal: a non-blocking terminal whose reader lags, so that it
- * takes the prompt and only part of the mean, and the rest once the test
- * reads.  finish() drains either and leaves the filler out of the
+ * takes the prompt and only lag bytes of the mean, and the rest once the
+ * test reads.  finish() drains either and leaves the filler out of the
  * output. */
 enum class Output { Pipe, DevFull, Closed, FullNonBlockingPipe,
     LaggingTerminal };
@@ -55,7 +55,7 @@ public:
 	    Output output = Output::Pipe, Input input = Input::Pipe,
 	    Output error = Output::Pipe);
 	explicit Child(SharedInput in);
-	Child(SharedInput in, Output output, Output error);
+	Child(SharedInput in, Output output, Output error, std::size_t lag = 4);
 	explicit Child(SharedOutput out);
 	~Child();
 	Child(const Child &) = delete;
@@ -98,6 +98,7 @@ private:
 	int in_file_ = -1;
 	long in_offset_ = 0;
 	bool hung_ = false, terminal_ = false;
+	std::size_t lag_ = 0;
 	std::size_t filler_[2] = {}, taken_[2] = {}, sent_ = 0;
 	std::string pending_, out_buf_, err_buf_;
 };

@@ -195,20 +195,43 @@ TEST(NonBlockingOutput, FullPipeIsWaitedFor)
  * its reader catches up, as a slow one does: the line comes whole, once.
  * The input is all in a file, so that the program, seen to read it, can
  * only sleep waiting for the terminal: had the mean not been cut, it
- * would have ended.
+ * would have ended.  A write that takes a single byte is a write still.
  */
-TEST(NonBlockingOutput, LineTakenInPartsComesWholeOnce)
+struct Lag {
+	const char *name;
+	std::size_t taken;	/* of the mean, at first */
+};
+
+void
+PrintTo(const Lag &c, std::ostream *os)
+{
+	*os << c.taken << " bytes";
+}
+
+class LaggingTerminal : public testing::TestWithParam<Lag> {};
+
+TEST_P(LaggingTerminal, LineTakenInPartsComesWholeOnce)
 {
 	if (windows_program)
 		GTEST_SKIP() << "Wine's console takes a terminal over";
 	std::FILE *f = holding("1 2 4\n");
 	ASSERT_NE(f, nullptr);
 	Child child(SharedInput{fileno(f)}, Output::LaggingTerminal,
-	    Output::Pipe);
+	    Output::Pipe, GetParam().taken);
 	child.asleep();
 	expect_success(child.finish(), prompt + "2.33333" + nl);
 	std::fclose(f);
 }
+
+const Lag lags[] = {
+	/* name              taken */
+	{"OneByteAtFirst",   1},
+	{"FourBytesAtFirst", 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(NonBlockingOutput, LaggingTerminal,
+    testing::ValuesIn(lags),
+    [](const testing::TestParamInfo<Lag> &info) { return info.param.name; });
 
 /*
  * Waiting costs no CPU: a program that spins on EAGAIN gives the same
