@@ -12,10 +12,11 @@ bin=$(packaging/node-tools "$node")
 rm -rf "$prefix"
 mkdir -p "$prefix"
 ln -s "$bin" "$prefix/node"
+# npm's cache and logs below PREFIX, not HOME.
+export npm_config_cache="$prefix/cache" npm_config_audit=false \
+    npm_config_fund=false npm_config_update_notifier=false
 install() {
-	PATH=$prefix/node:$PATH npm_config_cache=$prefix/cache \
-	    npm_config_audit=false npm_config_fund=false \
-	    npm_config_update_notifier=false \
+	PATH=$prefix/node:$PATH \
 	    npm install -g --engine-strict --prefix "$prefix" "$tgz"
 }
 echo "npm $(PATH=$prefix/node:$PATH npm --version), node $("$bin/node" --version)"
