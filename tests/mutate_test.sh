@@ -19,9 +19,9 @@ mkdir -p "$scratch"
 (cd "$src" && tar --exclude=./build --exclude=./.git -cf - .) |
     (cd "$scratch" && tar -xf -)
 grep -q 'ZerosPastMidpoint\|ZerosBeforePointPastMidpoint' \
-    "$scratch/tests/mean_test.cpp" || fail "no test to take out"
+    "$scratch/tests/program/mean_test.cpp" || fail "no test to take out"
 sed -i '/ZerosPastMidpoint\|ZerosBeforePointPastMidpoint/d' \
-    "$scratch/tests/mean_test.cpp"
+    "$scratch/tests/program/mean_test.cpp"
 
 status=0
 "$scratch/tests/mutate" -j2 --build-jobs 4 \
