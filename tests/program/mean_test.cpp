@@ -118,7 +118,6 @@ constructed()
 		/* Beyond a buffer of input, and before one. */
 		{"DigitFarPastMidpointRoundsUp", above(one_up, 200000) + " -1 0\n", "7.40149e-17"},
 		{"DigitBeforeLongZerosRoundsUp", above(one_up) + zeros6 + " -1 0\n", "7.40149e-17"},
-		/* 2^53 + 1 and a hair, its digits dropped before the point. */
 		/* Zeros beyond the kept digits of a midpoint are no hair:
 		 * after the point, and before it. */
 		{"ZerosPastMidpointRoundDownToEven", thrice(midpoint + zeros803), "1"},
@@ -126,6 +125,7 @@ constructed()
 		/* The largest numbers that the division forms. */
 		{"LongestDigitsAtLowExponent", std::string(801, '9') + "e-1114 0 0\n", "3.33333e-314"},
 		{"ColonEndsDigitsPastKept", "0." + std::string(801, '1') + ": 2 3\n", "nan"},
+		/* 2^53 + 1 and a hair, its digits dropped before the point. */
 		{"DigitBeforePointAndZerosRoundsUp", "9007199254740993" + std::string(900, '0') + "1." + zeros5 + "e-901 -9007199254740992 0\n", "0.666667"},
 		{"HalfTheSmallestSubnormalIsZero", thrice(half), "0"},
 		{"AHairAboveHalfIsTheSmallest", thrice(above(half)), "4.94066e-324"},

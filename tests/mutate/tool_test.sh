@@ -1,16 +1,16 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# tests/mutate itself: a change that it must make, and, in a scratch copy
+# tests/mutate/mutate itself: a change that it must make, and, in a scratch copy
 # of the tree whose test of zeros beyond the kept digits is taken out on
 # purpose, the change that only that test catches, which it must report
 # as surviving, beside one that other tests still catch.
-# Usage: mutate_test.sh SOURCE-DIR SCRATCH-DIR
+# Usage: tool_test.sh SOURCE-DIR SCRATCH-DIR
 set -eu
 src=$1 scratch=$2
 
-fail() { echo "mutate_test: $*" >&2; exit 1; }
+fail() { echo "tool_test.sh: $*" >&2; exit 1; }
 
-"$src/tests/mutate" --list >"$scratch.list" || fail "--list failed"
+"$src/tests/mutate/mutate" --list >"$scratch.list" || fail "--list failed"
 grep -qF 'if (count == 0 || magnitude < -323) {	"||"#1 -> "&&"' \
     "$scratch.list" || fail "the change of || to && in to_double is not made"
 
@@ -24,7 +24,7 @@ sed -i '/ZerosPastMidpoint\|ZerosBeforePointPastMidpoint/d' \
     "$scratch/tests/program/mean_test.cpp"
 
 status=0
-"$scratch/tests/mutate" -j2 --build-jobs 4 \
+"$scratch/tests/mutate/mutate" -j2 --build-jobs 4 \
     --only "others |= x ^ ones * '0';	\"^\"#1 -> \"|\"" \
     --only "others |= x ^ ones * '0';	statement removed" \
     >"$scratch.out" 2>&1 || status=$?
