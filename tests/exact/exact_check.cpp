@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 /*
- * exact_check [--reference] [--show] [CASES]: the program's exact code,
+ * exact_check [--reference] [--show] CASES: the program's exact code,
  * run on the cases of the arithmetic and reader tests, for comparing one
  * machine with another.  It is built for every target, and needs nothing
  * but the standard library.
  *
- * For CASES triples (100000 unless given) it writes what the emulated
- * extended format makes of each at every stage (the first sum, the sum,
- * the quotient, the mean), and for CASES texts what reader::decimal leaves
- * (fail, eof, the value's bits, the characters taken), read from a string
- * and through buffers that hand out a few characters at a time or one by
- * one.  With --reference the same comes from the x87 unit and from
- * libstdc++'s extraction, on x86 with libstdc++: the outcomes that the
- * tests require there.
+ * For CASES triples (the exact test's MOYENNE_CHECK_CASES) it writes what
+ * the emulated extended format makes of each at every stage (the first
+ * sum, the sum, the quotient, the mean), and for CASES texts what
+ * reader::decimal leaves (fail, eof, the value's bits, the characters
+ * taken), read from a string and through buffers that hand out a few
+ * characters at a time or one by one.  With --reference the same comes
+ * from the x87 unit and from libstdc++'s extraction, on x86 with
+ * libstdc++: the outcomes that the tests require there.
  *
  * It writes a hash for each block of 1000 cases, so that two runs are
  * compared line by line; with --show, one line for each case instead, its
@@ -137,14 +137,20 @@ int
 main(int argc, char **argv)
 {
 	bool reference = false, show = false;
-	long long cases = 100000;
+	long long cases = 0;
+	char *end = nullptr;
 	for (int i = 1; i < argc; i++) {
 		if (std::strcmp(argv[i], "--reference") == 0)
 			reference = true;
 		else if (std::strcmp(argv[i], "--show") == 0)
 			show = true;
 		else
-			cases = std::atoll(argv[i]);
+			cases = std::strtoll(argv[i], &end, 10);
+	}
+	/* The count is the caller's: no default here to differ from it. */
+	if (cases <= 0 || *end != '\0') {
+		std::cerr << "usage: exact_check [--reference] [--show] CASES\n";
+		return 2;
 	}
 	if (reference && !HAVE_REFERENCE) {
 		std::cerr << "exact_check: no x87 unit and libstdc++ here\n";

@@ -12,9 +12,10 @@ bin=$(tests/package/node-tools "$node")
 rm -rf "$prefix"
 mkdir -p "$prefix"
 ln -s "$bin" "$prefix/node"
-# npm's cache and logs below PREFIX, not HOME.
-export npm_config_cache="$prefix/cache" npm_config_audit=false \
-    npm_config_fund=false npm_config_update_notifier=false
+# npm's cache and logs below PREFIX, and its settings those of the build,
+# not HOME's.
+export npm_config_cache="$prefix/cache" \
+    npm_config_userconfig="$PWD/packaging/npmrc"
 install() {
 	PATH=$prefix/node:$PATH \
 	    npm install -g --engine-strict --prefix "$prefix" "$tgz"

@@ -2,7 +2,7 @@
 /*
  * What the program writes, as every test expects it: its end of line, its
  * first line, and the one line on standard error when standard output
- * cannot be written.
+ * cannot be written (the texts of tests/common/answers.sh).
  */
 #ifndef MOYENNE_EXPECTED_HPP
 #define MOYENNE_EXPECTED_HPP
@@ -13,8 +13,7 @@
 
 /* A Windows program ends its lines with CR LF. */
 inline const std::string nl = windows_program ? "\r\n" : "\n";
-inline const std::string prompt = "choisissez vos nombres" + nl;
-inline const std::string write_error =
-    "moyenne: erreur d'ecriture sur la sortie standard" + nl;
+inline const std::string prompt = MOYENNE_PROMPT + nl;
+inline const std::string write_error = MOYENNE_WRITE_ERROR + nl;
 
 #endif
