@@ -26,6 +26,13 @@ set_target_properties(moyenne_tests PROPERTIES
 include(program.cmake)
 moyenne_program_tests(moyenne_tests ${program} LAUNCHER "${launcher}")
 
+# strace fails the calls of a program that runs here itself: under a
+# launcher it would fail the launcher's.
+if(NOT launcher AND CMAKE_SYSTEM_NAME STREQUAL Linux)
+	include(fault/fault.cmake)
+	moyenne_fault_tests(${native}/tests/fault/fault_tests ${program})
+endif()
+
 add_test(NAME exact COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/exact_compare.sh
 	${native}/exact_check ${MOYENNE_CHECK_CASES} ${exact} ${launcher})
 # Under Wine, in the program tests' prefix, whose server they keep.
