@@ -17,12 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/personality.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -91,7 +93,7 @@ const std::map<std::string, Outcome> outcomes = {
 
 /* How standard input is given, and the calls failed in every run of a
  * situation, before the one under test. */
-enum class Kind { File, Pipe, Terminal };
+enum class Kind { File, Pipe, Terminal, NonBlockingPipe };
 struct Situation {
 	const char *name;
 	Kind kind;
@@ -106,6 +108,9 @@ const std::vector<Situation> situations = {
 	    {"write:error=EAGAIN:when=1", "read:error=EAGAIN:when=1"}},
 	{"pipe", Kind::Pipe, {}},
 	{"terminal", Kind::Terminal, {}},
+	/* Empty when the program first reads it, as the "waiting" run's
+	 * input seems: so that it waits in poll of itself. */
+	{"non-blocking pipe", Kind::NonBlockingPipe, {}},
 };
 
 struct Finished {
@@ -139,6 +144,47 @@ scratch()
 	return fd;
 }
 
+/* The state of each process in the group: R, S, t, ... */
+std::string
+states(pid_t group)
+{
+	std::string found;
+	DIR *d = opendir("/proc");
+	if (d == nullptr)
+		return found;
+	while (dirent *e = readdir(d)) {
+		std::ifstream f(std::string("/proc/") + e->d_name + "/stat");
+		std::string stat;
+		if (!std::getline(f, stat) || stat.rfind(')') == std::string::npos)
+			continue;
+		std::istringstream after(stat.substr(stat.rfind(')') + 1));
+		char state;
+		long parent, pgrp;
+		if (after >> state >> parent >> pgrp && pgrp == group)
+			found += state;
+	}
+	closedir(d);
+	return found;
+}
+
+/*
+ * Returns once the program has written its prompt and it and strace are
+ * both asleep, twice in a row: it is waiting for input.  Gives up after
+ * the time limit, and the run then shows no wait.
+ */
+void
+waiting_for_input(pid_t group, int out)
+{
+	auto deadline = std::chrono::steady_clock::now() + limit;
+	int asleep = 0;
+	while (asleep < 2 && std::chrono::steady_clock::now() < deadline) {
+		usleep(10000);
+		struct stat st;
+		bool prompted = fstat(out, &st) == 0 && st.st_size > 0;
+		asleep = prompted && states(group) == "SS" ? asleep + 1 : 0;
+	}
+}
+
 /* Runs the program under strace with options, in the situation, its
  * output and strace's log in files of the test's own. */
 Finished
@@ -151,12 +197,14 @@ traced(const Situation &s, const std::vector<std::string> &options)
 		    ssize_t(input.size()))
 			throw std::runtime_error("cannot write the input");
 		lseek(in, 0, SEEK_SET);
-	} else if (s.kind == Kind::Pipe) {
+	} else if (s.kind == Kind::Pipe || s.kind == Kind::NonBlockingPipe) {
 		int p[2];
 		if (pipe2(p, O_CLOEXEC) != 0)
 			throw std::runtime_error("no pipe");
 		in = p[0];
 		feed = p[1];
+		if (s.kind == Kind::NonBlockingPipe)
+			fcntl(in, F_SETFL, O_NONBLOCK);
 	} else {
 		int slave;
 		if (openpty(&feed, &slave, nullptr, nullptr, nullptr) != 0)
@@ -211,10 +259,13 @@ traced(const Situation &s, const std::vector<std::string> &options)
 	/* A pipe is fed all, and closed; a terminal is typed on, and its
 	 * end is kept until the program ends, as a terminal stays. */
 	std::thread feeder;
-	if (s.kind == Kind::Pipe) {
+	if (s.kind == Kind::Pipe || s.kind == Kind::NonBlockingPipe) {
 		close(in);
 		in = -1;
-		feeder = std::thread([feed] {
+		bool later = s.kind == Kind::NonBlockingPipe;
+		feeder = std::thread([feed, later, pid, out] {
+			if (later)
+				waiting_for_input(pid, out);
 			std::size_t done = 0;
 			while (done < input.size()) {
 				ssize_t n = write(feed, input.data() + done,
