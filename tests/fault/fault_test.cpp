@@ -29,6 +29,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,10 @@ const std::map<std::string, Outcome> outcomes = {
 	    "the mean is not written: the message, status 1"}},
 	{"no-prompt", {"", write_error, false, 1, Offset::AfterThird,
 	    "the prompt is not written, nor the mean: the message, status 1"}},
+	{"write-error-unsaid", {prompt, "", false, 1, Offset::AfterThird,
+	    "the mean is not written, nor the message: status 1"}},
+	{"no-prompt-unsaid", {"", "", false, 1, Offset::AfterThird,
+	    "nothing is written: status 1"}},
 	{"refused", {"", "", true, -1, Offset::Untouched,
 	    "the program does not start: a message, a status other than 0"}},
 };
@@ -393,9 +398,9 @@ table()
 class Case : public testing::Test {
 public:
 	Case(const Situation &s, std::string call, std::string inject,
-	    int when, const Outcome &want) :
+	    int when, bool on, const Outcome &want) :
 	    s_(s), call_(std::move(call)), inject_(std::move(inject)),
-	    when_(when), want_(want) {}
+	    when_(when), on_(on), want_(want) {}
 
 	void
 	TestBody() override
@@ -404,7 +409,8 @@ public:
 		for (const std::string &i : s_.injected)
 			trace += "," + i.substr(0, i.find(':'));
 		Finished r = traced(s_, {"-e", trace, "-e", "inject=" + call_ +
-		    ":" + inject_ + ":when=" + std::to_string(when_)});
+		    ":" + inject_ + ":when=" + std::to_string(when_) +
+		    (on_ ? "+" : "")});
 		ASSERT_TRUE(r.ended) << "still running after " <<
 		    limit.count() << " s";
 		/* The fault was made, at the call meant, or the case shows
@@ -441,6 +447,7 @@ private:
 	const Situation &s_;
 	std::string call_, inject_;
 	int when_;
+	bool on_;
 	const Outcome &want_;
 };
 
@@ -502,36 +509,52 @@ register_cases()
 			if (r.error == "-")
 				continue;
 			auto o = outcomes.find(r.outcome);
-			std::vector<int> whens;
-			if (r.when == "first" || r.when == "*")
-				whens.push_back(1);
-			if ((r.when == "last" || r.when == "*") && made > 1)
-				whens.push_back(made);
-			if (r.when == "last" && made == 1)
-				whens.push_back(2);	/* fails: never made */
-			for (int w : whens) {
+			/* The call failed, and whether every one after it
+			 * fails too, as an error that lasts. */
+			std::vector<std::pair<int, bool>> whens;
+			bool on = r.when.back() == '+';
+			std::string base = on ? r.when.substr(0,
+			    r.when.size() - 1) : r.when;
+			if (base == "first" || r.when == "*")
+				whens.emplace_back(1, on);
+			if ((base == "last" || r.when == "*") && made > 1)
+				whens.emplace_back(made, on);
+			if (base == "last" && made == 1)
+				whens.emplace_back(2, on);  /* fails: not made */
+			std::string wrong;
+			if (o == outcomes.end())
+				wrong = "no outcome " + r.outcome;
+			if (whens.empty())
+				wrong = "when is first, last, first+, last+ "
+				    "or *, not " + r.when;
+			if (!wrong.empty()) {
+				std::string name = r.error + "_" + r.when;
+				wrong = "line " + std::to_string(r.line) +
+				    ": " + wrong;
+				testing::RegisterTest(call.c_str(),
+				    name.c_str(), nullptr, nullptr, __FILE__,
+				    __LINE__, [wrong]() -> testing::Test * {
+					return new Missing(wrong);
+				});
+				continue;
+			}
+			for (auto [w, on] : whens) {
 				std::string name = r.error + "_at_" +
-				    std::to_string(w) + "_gives_" + r.outcome;
-				if (o == outcomes.end()) {
-					testing::RegisterTest(call.c_str(),
-					    name.c_str(), nullptr, nullptr,
-					    __FILE__, __LINE__,
-					    [r]() -> testing::Test * {
-						return new Missing("line " +
-						    std::to_string(r.line) +
-						    ": no outcome " + r.outcome);
-					});
-					continue;
-				}
+				    std::to_string(w) + (on ? "_on" : "") +
+				    "_gives_" + r.outcome;
+				/* A - in --gtest_filter starts the tests
+				 * left out. */
+				std::replace(name.begin(), name.end(), '-',
+				    '_');
 				std::string inject = injection(call, r.error,
 				    w, c);
 				const Situation &s = *c.where;
 				const Outcome &want = o->second;
 				testing::RegisterTest(call.c_str(),
 				    name.c_str(), nullptr, s.name, __FILE__,
-				    __LINE__, [&s, call, inject, w, &want]()
+				    __LINE__, [&s, call, inject, w, on, &want]()
 				    -> testing::Test * {
-					return new Case(s, call, inject, w,
+					return new Case(s, call, inject, w, on,
 					    want);
 				});
 			}
@@ -560,5 +583,11 @@ main(int argc, char **argv)
 	/* The same addresses in every run, for brk's answers. */
 	personality(ADDR_NO_RANDOMIZE);
 	register_cases();
-	return RUN_ALL_TESTS();
+	int status = RUN_ALL_TESTS();
+	/* A filter that names no case must not pass. */
+	if (testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+		std::cerr << "no fault case is named so\n";
+		return 1;
+	}
+	return status;
 }
