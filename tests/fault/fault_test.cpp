@@ -113,8 +113,8 @@ const std::vector<Situation> situations = {
 	    {"write:error=EAGAIN:when=1", "read:error=EAGAIN:when=1"}},
 	{"pipe", Kind::Pipe, {}},
 	{"terminal", Kind::Terminal, {}},
-	/* Empty when the program first reads it, as the "waiting" run's
-	 * input seems: so that it waits in poll of itself. */
+	/* Empty when the program first reads it: it waits in poll of
+	 * itself, as strace makes it wait in the "waiting" run. */
 	{"non-blocking pipe", Kind::NonBlockingPipe, {}},
 };
 
