@@ -538,7 +538,9 @@ register_cases()
 				});
 				continue;
 			}
-			for (auto [w, on] : whens) {
+			for (auto when : whens) {
+				int w = when.first;
+				bool on = when.second;
 				std::string name = r.error + "_at_" +
 				    std::to_string(w) + (on ? "_on" : "") +
 				    "_gives_" + r.outcome;
