@@ -26,9 +26,10 @@ set_target_properties(moyenne_tests PROPERTIES
 include(program.cmake)
 moyenne_program_tests(moyenne_tests ${program} LAUNCHER "${launcher}")
 
-# strace fails the calls of a program that runs here itself: under a
-# launcher it would fail the launcher's.
-if(NOT launcher AND CMAKE_SYSTEM_NAME STREQUAL Linux)
+# strace fails the calls of a static program that runs here itself:
+# under a launcher it would fail the launcher's, and a dynamic one's
+# loader makes calls of its own (tests/fault/CMakeLists.txt).
+if(NOT launcher AND CMAKE_SYSTEM_NAME STREQUAL Linux AND MOYENNE_STATIC)
 	include(fault/fault.cmake)
 	moyenne_fault_tests(${native}/tests/fault/fault_tests ${program})
 endif()
