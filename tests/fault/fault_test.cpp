@@ -174,8 +174,9 @@ states(pid_t group)
 
 /*
  * Returns once the program has written its prompt and it and strace are
- * both asleep, twice in a row: it is waiting for input.  Gives up after
- * the time limit, and the run then shows no wait.
+ * both asleep, twice in a row: it is waiting for input.  Gives up when
+ * they have ended, or after the time limit, and the run then shows no
+ * wait.
  */
 void
 waiting_for_input(pid_t group, int out)
@@ -186,7 +187,10 @@ waiting_for_input(pid_t group, int out)
 		usleep(10000);
 		struct stat st;
 		bool prompted = fstat(out, &st) == 0 && st.st_size > 0;
-		asleep = prompted && states(group) == "SS" ? asleep + 1 : 0;
+		std::string now = states(group);
+		if (now.find_first_not_of("Z") == std::string::npos)
+			return;
+		asleep = prompted && now == "SS" ? asleep + 1 : 0;
 	}
 }
 
