@@ -467,9 +467,9 @@ private:
 /*
  * brk(2) of the system does not fail with an error: it answers the break
  * as it was, which the C library takes for ENOMEM.  So that is what the
- * program is given: the answer of the call before (the first call asks
- * the break).  Addresses are the same from run to run without
- * randomization, which the runs here go without.
+ * program is given: the answer of the call before.  (The first call asks
+ * where the break is, and cannot fail.)  Addresses are the same from run
+ * to run without randomization, which the runs here go without.
  */
 std::string
 injection(const std::string &call, const std::string &error, int when,
@@ -525,12 +525,16 @@ register_cases()
 				whens.emplace_back(made, on);
 			if (base == "last" && made == 1)
 				whens.emplace_back(2, on);  /* fails: not made */
+			if (!base.empty() && base.find_first_not_of(
+			    "0123456789") == std::string::npos)
+				whens.emplace_back(std::stoi(base), on);
 			std::string wrong;
 			if (o == outcomes.end())
 				wrong = "no outcome " + r.outcome;
 			if (whens.empty())
-				wrong = "when is first, last, first+, last+ "
-				    "or *, not " + r.when;
+				wrong = "when is first, last, a call's "
+				    "number, one of them with +, or *, not " +
+				    r.when;
 			if (!wrong.empty()) {
 				std::string name = r.error + "_" + r.when;
 				wrong = "line " + std::to_string(r.line) +
