@@ -49,4 +49,5 @@ if(CMAKE_SYSTEM_NAME STREQUAL WASI)
 		FIXTURES_REQUIRED wasmedge)
 endif()
 
+include(fault/matrix.cmake)
 include(package.cmake)

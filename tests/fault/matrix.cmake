@@ -1,0 +1,55 @@
+# SPDX-License-Identifier: MIT
+# The outcome matrix (matrix_test.cpp) on the native program, the Windows
+# programs under Wine and the module under Node.js; and the module's WASI
+# calls failed one at a time (wasi_inject_test.cpp, by wasi-inject.cjs,
+# with its table wasi-outcomes).  Label fault.  The native build makes
+# the harnesses; each build runs them on its program, in the environment
+# of its program tests (their harness's emulator, here read back), whose
+# fixture keeps Wine's server, through launch.sh.
+set(fault ${CMAKE_CURRENT_LIST_DIR})
+if(NOT CMAKE_CROSSCOMPILING)
+	add_library(matrix_harness OBJECT child.cpp spawn.cpp fillers.cpp
+		wine.cpp proc.cpp limits.cpp)
+	target_link_libraries(matrix_harness PUBLIC moyenne_options GTest::gtest)
+	target_include_directories(matrix_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+	target_compile_definitions(matrix_harness PUBLIC
+		MOYENNE_PROGRAM="$<TARGET_FILE:moyenne>" MOYENNE_LAUNCHER=""
+		MOYENNE_WASI_OUTCOMES="${fault}/wasi-outcomes")
+	foreach(harness matrix wasi_inject)
+		add_executable(${harness}_tests ${fault}/${harness}_test.cpp)
+		target_link_libraries(${harness}_tests PRIVATE matrix_harness
+			GTest::gtest_main)
+		add_dependencies(${harness}_tests moyenne)
+	endforeach()
+elseif(CMAKE_SYSTEM_NAME MATCHES "^(Windows|WASI)$")
+	foreach(harness matrix wasi_inject)
+		add_executable(${harness}_tests IMPORTED)
+		set_target_properties(${harness}_tests PROPERTIES
+			IMPORTED_LOCATION ${native}/tests/${harness}_tests)
+	endforeach()
+else()
+	return()
+endif()
+
+get_target_property(environment moyenne_tests CROSSCOMPILING_EMULATOR)
+get_target_property(imported matrix_tests IMPORTED)
+if(imported)
+	set(mode PRE_TEST)
+else()
+	set(mode POST_BUILD)
+endif()
+set_target_properties(matrix_tests PROPERTIES CROSSCOMPILING_EMULATOR
+	"${environment};MOYENNE_TEST_LAUNCHER=${fault}/launch.sh;MOYENNE_MATRIX_LAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR}")
+gtest_discover_tests(matrix_tests TEST_PREFIX fault. NO_PRETTY_VALUES
+	DISCOVERY_MODE ${mode}
+	PROPERTIES LABELS fault FIXTURES_REQUIRED launcher TIMEOUT 60)
+
+# Node's WASI wrapped around the launcher as built, which the program
+# tests run.
+if(CMAKE_SYSTEM_NAME STREQUAL WASI)
+	set_target_properties(wasi_inject_tests PROPERTIES CROSSCOMPILING_EMULATOR
+		"${environment};MOYENNE_TEST_PROGRAM=${fault}/wasi-inject.cjs;MOYENNE_INJECT_LAUNCHER=${program}")
+	gtest_discover_tests(wasi_inject_tests TEST_PREFIX fault.wasi.
+		NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
+		PROPERTIES LABELS fault FIXTURES_REQUIRED launcher TIMEOUT 60)
+endif()
