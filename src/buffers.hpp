@@ -39,10 +39,10 @@ private:
 
 /*
  * Standard input.  The end of input is final, so that a terminal user
- * presses Ctrl+D once; a read error ends the input too.  pubsync() gives
- * back what was read ahead and not taken, so that the next program to read
- * a file starts just past the last character taken; a pipe or a terminal
- * cannot take it back.
+ * presses Ctrl+D once; a read error ends the input too, and failed() says
+ * so.  pubsync() gives back what was read ahead and not taken, so that the
+ * next program to read a file starts just past the last character taken;
+ * a pipe or a terminal cannot take it back.
  *
  * On Windows a carriage return that binary mode lets through is white
  * space to the reader anyway, and a Ctrl+Z, which text mode takes for the
@@ -55,15 +55,19 @@ public:
 		descriptor::binary(fd);
 	}
 
+	/* A read failed: what it would have brought is not known, so the
+	 * number that it ended may have been cut short. */
+	bool failed() const { return failed_; }
+
 protected:
 	int_type
 	underflow() override
 	{
 		if (gptr() == egptr() && !ended_) {
-			std::size_t n = descriptor::read_some(fd, area_,
-			    sizeof area_);
-			setg(area_, area_, area_ + n);
-			ended_ = n == 0;
+			long n = descriptor::read_some(fd, area_, sizeof area_);
+			failed_ = n < 0;
+			ended_ = n <= 0;
+			setg(area_, area_, area_ + (ended_ ? 0 : n));
 		}
 		return gptr() < egptr() ? traits_type::to_int_type(*gptr()) :
 		    traits_type::eof();
@@ -79,7 +83,7 @@ protected:
 
 private:
 	static constexpr int fd = 0;
-	bool ended_ = false;
+	bool ended_ = false, failed_ = false;
 	/* A pipe's capacity: fewer calls than the library's 8 KiB. */
 	char area_[65536];
 };

@@ -126,16 +126,16 @@ retry_when_ready(int fd, bool output)
 }
 
 /* Reads what is there, up to n bytes, once there is some; 0 at the end
- * of input or on an error. */
-inline std::size_t
+ * of input, -1 on an error. */
+inline long
 read_some(int fd, char *p, std::size_t n)
 {
 	for (;;) {
 		long got = read_once(fd, p, n);
-		if (got > 0)
-			return static_cast<std::size_t>(got);
-		if (got == 0 || !retry_when_ready(fd, false))
-			return 0;
+		if (got >= 0)
+			return got;
+		if (!retry_when_ready(fd, false))
+			return -1;
 	}
 }
 
