@@ -239,8 +239,8 @@ TEST_P(Outcome, IsTheReadmes)
 	const Cell &c = GetParam();
 	Shown shown = windows_program ? c.windows :
 	    under_node() ? c.node : c.linux;
-	if (shown == Unmade)
-		GTEST_SKIP() << wine_is_limited;
+	if (shown == Unmade)	/* the one such state, in the table */
+		GTEST_SKIP() << "no file-size limit: " << wine_is_limited;
 	setenv("MOYENNE_MATRIX_SIGPIPE",
 	    c.out == Out::ReaderGoneSigpipeIgnored ? "ignored" : "default", 1);
 
