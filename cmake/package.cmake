@@ -60,7 +60,8 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 	# The npm package: the module and its launcher as the command
 	# `moyenne`, the license and a read-me, packed by `npm pack` (which
 	# stamps every file with a fixed time) into moyenne-VERSION.tgz.  Its
-	# cache is the build's own, so that nothing of HOME is read or written.
+	# cache is the build's own and its settings packaging/npmrc, so that
+	# nothing of HOME is read or written.
 	set(npm ${PROJECT_BINARY_DIR}/npm)
 	# The Node.js releases that CI runs the package on, and the oldest of
 	# them, the floor of its `engines`.
@@ -79,8 +80,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
 	add_custom_target(npm-package ALL
 		COMMAND install -m 644 $<TARGET_FILE:moyenne> ${npm}/
 		COMMAND ${CMAKE_COMMAND} -E env npm_config_cache=${npm}-cache
-			npm_config_update_notifier=false npm_config_fund=false
-			npm_config_audit=false
+			npm_config_userconfig=${PROJECT_SOURCE_DIR}/packaging/npmrc
 			npm pack --silent --pack-destination ${PROJECT_BINARY_DIR}
 		WORKING_DIRECTORY ${npm}
 		BYPRODUCTS ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tgz

@@ -2,16 +2,20 @@
 # The outcome matrix (matrix_test.cpp) on the native program, the Windows
 # programs under Wine and the module under Node.js; and the module's WASI
 # calls failed one at a time (wasi_inject_test.cpp, by wasi-inject.cjs,
-# with its table wasi-outcomes).  Label fault.  The native build makes
-# the harnesses; each build runs them on its program, in the environment
-# of its program tests (their harness's emulator, here read back), whose
-# fixture keeps Wine's server, through launch.sh.
+# with its table wasi-outcomes).  Label fault.  Included by
+# tests/program/CMakeLists.txt where it adds the program tests: the
+# native build makes the harnesses; each build runs them on its program,
+# in the environment of its program tests (their harness's emulator,
+# here read back), whose fixture keeps Wine's server, through launch.sh.
 set(fault ${CMAKE_CURRENT_LIST_DIR})
 if(NOT CMAKE_CROSSCOMPILING)
-	add_library(matrix_harness OBJECT child.cpp spawn.cpp fillers.cpp
-		wine.cpp proc.cpp limits.cpp)
-	target_link_libraries(matrix_harness PUBLIC moyenne_options GTest::gtest)
-	target_include_directories(matrix_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+	set(dir ${MOYENNE_TESTS}/program)
+	add_library(matrix_harness OBJECT ${dir}/child.cpp
+		${dir}/spawn.cpp ${dir}/fillers.cpp ${dir}/wine.cpp
+		${dir}/proc.cpp ${dir}/file_size_limit.cpp)
+	target_link_libraries(matrix_harness PUBLIC moyenne_options
+		moyenne_test_common GTest::gtest)
+	target_include_directories(matrix_harness PUBLIC ${dir})
 	target_compile_definitions(matrix_harness PUBLIC
 		MOYENNE_PROGRAM="$<TARGET_FILE:moyenne>" MOYENNE_LAUNCHER=""
 		MOYENNE_WASI_OUTCOMES="${fault}/wasi-outcomes")
@@ -25,7 +29,7 @@ elseif(CMAKE_SYSTEM_NAME MATCHES "^(Windows|WASI)$")
 	foreach(harness matrix wasi_inject)
 		add_executable(${harness}_tests IMPORTED)
 		set_target_properties(${harness}_tests PROPERTIES
-			IMPORTED_LOCATION ${native}/tests/${harness}_tests)
+			IMPORTED_LOCATION ${MOYENNE_NATIVE_BUILD}/tests/${harness}_tests)
 	endforeach()
 else()
 	return()

@@ -16,7 +16,7 @@
 
 #include "child.hpp"
 #include "expected.hpp"
-#include "limits.hpp"
+#include "file_size_limit.hpp"
 #include "mean_row.hpp"
 
 #include <gtest/gtest.h>

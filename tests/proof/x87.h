@@ -27,7 +27,7 @@ union x87_view {
 	x87_bits bits;
 };
 
-/* A finite x87 value as the emulation holds it, as tests/x87.hpp takes
+/* A finite x87 value as the emulation holds it, as tests/common/x87.hpp takes
  * the real unit's apart; no value here is denormal in this format, whose
  * smallest normal is 2^-16382. */
 static Number

@@ -1,0 +1,31 @@
+# SPDX-License-Identifier: MIT
+# cmake -D SOURCE=DIR -P layout_documented.cmake: HACKING.md's list of
+# the tests' folders, in its Tests section, is the folders of tests/, and
+# each folder but common/ is the label that its tests have.
+file(READ ${SOURCE}/HACKING.md hacking)
+string(REGEX REPLACE ".*\n## Tests\n" "" section "${hacking}")
+string(REGEX REPLACE "\n## .*" "" section "${section}")
+string(REGEX MATCHALL "\n- `[^`/]+/`:[^`]*`?[^`]*`?" items "${section}")
+set(listed "")
+foreach(item IN LISTS items)
+	string(REGEX MATCH "^\n- `([^`/]+)/`: *(`([^`]+)`)?" _ "${item}")
+	set(folder ${CMAKE_MATCH_1})
+	list(APPEND listed ${folder})
+	if(NOT folder STREQUAL common AND NOT CMAKE_MATCH_3 STREQUAL folder)
+		message(SEND_ERROR "HACKING.md, Tests: ${folder}/ is not "
+			"said to be the label `${folder}`")
+	endif()
+endforeach()
+file(GLOB entries RELATIVE ${SOURCE}/tests ${SOURCE}/tests/*)
+set(folders "")
+foreach(entry IN LISTS entries)
+	if(IS_DIRECTORY ${SOURCE}/tests/${entry})
+		list(APPEND folders ${entry})
+	endif()
+endforeach()
+list(SORT folders)
+set(sorted ${listed})
+list(SORT sorted)
+if(NOT sorted STREQUAL folders)
+	message(SEND_ERROR "HACKING.md, Tests, lists ${listed}; tests/ holds ${folders}")
+endif()

@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: MIT
+/*
+ * The program's descriptors as a parent shares them: a file that runs
+ * read one after another, each taking its three numbers and leaving the
+ * rest; pipes and a terminal that the parent has made non-blocking, on
+ * which the program waits, asleep, instead of giving up; and outputs that
+ * take only part of a write.
+ */
+
+#include "child.hpp"
+#include "expected.hpp"
+#include "file_size_limit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct After {
+	const char *mean;
+	long offset;	/* of the file, after the run */
+};
+
+struct SharedFile {
+	const char *name;
+	std::string text;
+	std::vector<After> runs;
+};
+
+void
+PrintTo(const SharedFile &c, std::ostream *os)
+{
+	*os << c.text.size() << " bytes";
+}
+
+class File : public testing::TestWithParam<SharedFile> {};
+
+/* A file of the test's own, holding text, read from its start. */
+std::FILE *
+holding(const std::string &text)
+{
+	std::FILE *f = std::tmpfile();
+	if (f == nullptr)
+		return f;
+	int fd = fileno(f);
+	fcntl(fd, F_SETFD, FD_CLOEXEC);
+	if (write(fd, text.data(), text.size()) != ssize_t(text.size()))
+		ADD_FAILURE() << "cannot write the test's file";
+	lseek(fd, 0, SEEK_SET);
+	return f;
+}
+
+TEST_P(File, EachRunTakesWhatItReads)
+{
+	std::FILE *f = holding(GetParam().text);
+	ASSERT_NE(f, nullptr);
+	int fd = fileno(f);
+	if (under_wasmedge()) {
+		const After &want = GetParam().runs.front();
+		Finished r = Child(SharedInput{fd}).finish();
+		EXPECT_EQ(r.out, prompt + want.mean + nl);
+		long size = static_cast<long>(GetParam().text.size());
+		EXPECT_EQ(lseek(fd, 0, SEEK_CUR) > want.offset,
+		    size > want.offset) << "WasmEdge gave input back";
+		std::fclose(f);
+		GTEST_SKIP() << "WasmEdge gives no right to seek standard "
+		    "input: the runs after the first are not made";
+	}
+	int i = 0;
+	for (const After &want : GetParam().runs) {
+		Finished r = Child(SharedInput{fd}).finish();
+		EXPECT_EQ(r.out, prompt + want.mean + nl) << "run " << i;
+		EXPECT_EQ(r.status, 0) << "run " << i;
+		EXPECT_EQ(lseek(fd, 0, SEEK_CUR), want.offset) << "run " << i;
+		i++;
+	}
+	std::fclose(f);
+}
+
+const SharedFile shared_files[] = {
+	/* name                      text                               runs: mean, offset after */
+	{"TriplesForSuccessiveRuns", "1 2 3\n4 5 6\n7 8 9\n",           {{"2", 5}, {"5", 11}, {"8", 17}, {"nan", 18}}},
+	{"LettersAfterThirdAreLeft", "1 2 3abc\n",                      {{"2", 5}, {"nan", 5}}},
+	{"EndOfFileAfterThird",      "1 2 3",                           {{"2", 5}, {"nan", 5}}},
+	{"FailedReadStopsThere",     "1 2 -x 4 5 6\n",                  {{"nan", 5}, {"nan", 5}}},
+	{"BeyondRangeStopsThere",    "1e309 2 3 4 5 6\n",               {{"nan", 5}, {"3", 11}}},
+	{"CommaIsLeft",              "1,5 2 3\n",                       {{"nan", 1}, {"nan", 1}}},
+	{"BlanksBeyondABuffer",      std::string(100000, ' ') + "1 2 4 5 6 7\n",
+	                                                                {{"2.33333", 100005}, {"6", 100011}}},
+	{"BlanksUpToABuffersLastByte", std::string(65535, '\t') + "1 2 4 5 6 7\n",
+	                                                                {{"2.33333", 65540}, {"6", 65546}}},
+	{"BlanksOfEveryKindAcrossABuffer", std::string(65533, ' ') + "\t\n\v\f\r1 2 4\n5 6 7",
+	                                                                {{"2.33333", 65543}, {"6", 65549}, {"nan", 65549}}},
+	{"BlanksEndTheFile",         "1 2 4" + std::string(100000, '\v'),
+	                                                                {{"2.33333", 5}, {"nan", 100005}, {"nan", 100005}}},
+	{"LongNumberBeyondABuffer",  "0." + std::string(200000, '3') + "e1 2 4 7 8 9",
+	                                                                {{"3.11111", 200008}, {"8", 200014}}},
+	{"NumbersNearStartOfLongFile", "1 2 3\n4 5 6\n" + std::string(100000, '\n'),
+	                                                                {{"2", 5}, {"5", 11}}},
+	/* Binary mode on Windows, where text mode would count CR LF as one. */
+	{"LinesEndedByCrLf",         "1 2 3\r\n4 5 6\r\n7 8 9\r\n",     {{"2", 5}, {"5", 12}, {"8", 19}, {"nan", 21}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shared, File, testing::ValuesIn(shared_files),
+    [](const testing::TestParamInfo<SharedFile> &info) { return info.param.name; });
+
+/* Input that cannot be read ends like an empty one: nan, no message. */
+void
+expect_no_input(Child &child)
+{
+	expect_success(child.finish(), prompt + "nan" + nl);
+}
+
+TEST(UnreadableInput, DirectoryEndsTheInput)
+{
+	int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	Child child(SharedInput{fd});
+	expect_no_input(child);
+	close(fd);
+}
+
+TEST(UnreadableInput, ClosedEndsTheInput)
+{
+	Child child({}, Output::Pipe, Input::Closed);
+	expect_no_input(child);
+}
+
+/* Input sent in pieces, each after the program has fallen asleep waiting
+ * for it. */
+struct Late {
+	const char *name;
+	std::vector<std::string> pieces;
+	const char *mean;
+};
+
+void
+PrintTo(const Late &c, std::ostream *os)
+{
+	*os << testing::PrintToString(c.pieces);
+}
+
+class NonBlockingInput : public testing::TestWithParam<Late> {};
+
+TEST_P(NonBlockingInput, IsWaitedFor)
+{
+	Child child({}, Output::Pipe, Input::NonBlockingPipe);
+	bool first = true;
+	for (const std::string &piece : GetParam().pieces) {
+		if (!first)
+			child.asleep();
+		first = false;
+		child.send(piece);
+	}
+	expect_success(child.finish(), prompt + GetParam().mean + nl);
+}
+
+const Late late_inputs[] = {
+	/* name                   pieces                  mean */
+	{"ThirdNumberComesLate",  {"1 2", " 4\n"},        "2.33333"},
+	{"NumberCutByAPause",     {"1 2 1", "0\n"},       "4.33333"},
+	{"EachNumberComesLate",   {"", "1", " 2", " 4"},  "2.33333"},
+	{"EndOfInputComesLate",   {"", ""},               "nan"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Late, NonBlockingInput, testing::ValuesIn(late_inputs),
+    [](const testing::TestParamInfo<Late> &info) { return info.param.name; });
+
+/*
+ * The pipe takes the prompt, and then has no room for the mean: the input
+ * is all in a file, so that the program gets there before the test drains
+ * the pipe.
+ */
+TEST(NonBlockingOutput, FullPipeIsWaitedFor)
+{
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(SharedInput{fileno(f)}, Output::FullNonBlockingPipe,
+	    Output::Pipe);
+	child.asleep();
+	expect_success(child.finish(), prompt + "2.33333" + nl);
+	std::fclose(f);
+}
+
+/*
+ * A terminal that takes the prompt and part of the mean, and the rest once
+ * its reader catches up, as a slow one does: the line comes whole, once.
+ * The input is all in a file, so that the program, seen to read it, can
+ * only sleep waiting for the terminal: had the mean not been cut, it
+ * would have ended.  A write that takes a single byte is a write still.
+ */
+struct Lag {
+	const char *name;
+	std::size_t taken;	/* of the mean, at first */
+};
+
+void
+PrintTo(const Lag &c, std::ostream *os)
+{
+	*os << c.taken << " bytes";
+}
+
+class LaggingTerminal : public testing::TestWithParam<Lag> {};
+
+TEST_P(LaggingTerminal, LineTakenInPartsComesWholeOnce)
+{
+	if (windows_program)
+		GTEST_SKIP() << "Wine's console takes a terminal over";
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(SharedInput{fileno(f)}, Output::LaggingTerminal,
+	    Output::Pipe, GetParam().taken);
+	child.asleep();
+	expect_success(child.finish(), prompt + "2.33333" + nl);
+	std::fclose(f);
+}
+
+const Lag lags[] = {
+	/* name              taken */
+	{"OneByteAtFirst",   1},
+	{"FourBytesAtFirst", 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(NonBlockingOutput, LaggingTerminal,
+    testing::ValuesIn(lags),
+    [](const testing::TestParamInfo<Lag> &info) { return info.param.name; });
+
+/*
+ * Waiting costs no CPU: a program that spins on EAGAIN gives the same
+ * output, and uses all of a processor while its input is late or its
+ * output full.  Once it sleeps, the CPU time that it uses over a moment is
+ * measured against the moment; a slow machine only makes a spin harder to
+ * see, never a wait.
+ */
+void
+expect_no_spin(Child &child)
+{
+	child.asleep();
+	double cpu = child.cpu_seconds();
+	auto start = std::chrono::steady_clock::now();
+	poll(nullptr, 0, 300);
+	std::chrono::duration<double> wall =
+	    std::chrono::steady_clock::now() - start;
+	EXPECT_LT(child.cpu_seconds() - cpu, wall.count() / 2)
+	    << "the program spins while it waits";
+}
+
+TEST(NonBlockingInput, WaitsWithoutSpinning)
+{
+	Child child({}, Output::Pipe, Input::NonBlockingPipe);
+	EXPECT_EQ(child.line(), prompt);
+	child.send("1 2");
+	expect_no_spin(child);
+	child.send(" 4\n");
+	expect_success(child.finish(), "2.33333" + nl);
+}
+
+/*
+ * A terminal can always be written: a wait for input must not ask whether
+ * it can, or the program spins while the user has yet to type.
+ */
+TEST(NonBlockingInput, TerminalWaitsWithoutSpinning)
+{
+	if (windows_program)
+		GTEST_SKIP() << "Wine's console takes a terminal over";
+	Child child({}, Output::Pipe, Input::NonBlockingTerminal);
+	EXPECT_EQ(child.line(), prompt);
+	expect_no_spin(child);
+	child.send("1 2 4\r");
+	EXPECT_EQ(child.line(), "2.33333" + nl);
+	expect_success(child.finish(), "");
+}
+
+TEST(NonBlockingOutput, WaitsWithoutSpinning)
+{
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(SharedInput{fileno(f)}, Output::FullNonBlockingPipe,
+	    Output::Pipe);
+	expect_no_spin(child);
+	expect_success(child.finish(), prompt + "2.33333" + nl);
+	std::fclose(f);
+}
+
+/*
+ * Standard output cannot be written, and the one message waits for a
+ * standard error that has no room for it: the input is all in a file, so
+ * that the program gets there before the test drains the pipe.
+ */
+TEST(NonBlockingOutput, FullStandardErrorIsWaitedFor)
+{
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(SharedInput{fileno(f)}, Output::DevFull, Output::FullNonBlockingPipe);
+	child.asleep();
+	Finished r = child.finish();
+	EXPECT_EQ(r.err, write_error);
+	EXPECT_EQ(r.status, 1);
+	std::fclose(f);
+}
+
+/*
+ * A file that may grow no further than part of the mean: the write is cut
+ * short, the rest fails (EFBIG), and the mean that was not written whole
+ * fails the run.  The prompt, written whole, is there once.
+ */
+TEST(FileSizeLimit, MeanCutShortFailsWithAMessage)
+{
+	if (windows_program)
+		GTEST_SKIP() << wine_is_limited;
+	const std::string mean = "2.33333" + nl;
+	for (std::size_t cut : {std::size_t{1}, mean.size() - 1}) {
+		Finished r = run_into_file("1 2 4\n", prompt.size() + cut);
+		EXPECT_EQ(r.out, prompt + mean.substr(0, cut)) << cut;
+		EXPECT_EQ(r.err, write_error) << cut;
+		EXPECT_EQ(r.status, 1) << cut;
+	}
+}
+
+TEST(FileSizeLimit, ExactFitSucceeds)
+{
+	if (windows_program)
+		GTEST_SKIP() << wine_is_limited;
+	std::string out = prompt + "2.33333" + nl;
+	expect_success(run_into_file("1 2 4\n", out.size()), out);
+}
+
+} // namespace
