@@ -35,22 +35,37 @@ else()
 	return()
 endif()
 
+# matrix(HARNESS PROGRAM_TESTS FIXTURE LAUNCHER PREFIX): the matrix, from
+# the harness target HARNESS, in the environment of the program tests of
+# PROGRAM_TESTS (their harness) and with their fixture, the program
+# started by LAUNCHER.
+function(matrix harness tests fixture launcher prefix)
+	get_target_property(environment ${tests} CROSSCOMPILING_EMULATOR)
+	get_target_property(imported ${harness} IMPORTED)
+	if(imported)
+		set(mode PRE_TEST)
+	else()
+		set(mode POST_BUILD)
+	endif()
+	set_target_properties(${harness} PROPERTIES CROSSCOMPILING_EMULATOR
+		"${environment};MOYENNE_TEST_LAUNCHER=${fault}/launch.sh;MOYENNE_MATRIX_LAUNCHER=${launcher}")
+	gtest_discover_tests(${harness} TEST_PREFIX ${prefix} NO_PRETTY_VALUES
+		DISCOVERY_MODE ${mode}
+		PROPERTIES LABELS fault FIXTURES_REQUIRED ${fixture} TIMEOUT 60)
+endfunction()
+matrix(matrix_tests moyenne_tests launcher "${CMAKE_CROSSCOMPILING_EMULATOR}"
+	fault.)
 get_target_property(environment moyenne_tests CROSSCOMPILING_EMULATOR)
-get_target_property(imported matrix_tests IMPORTED)
-if(imported)
-	set(mode PRE_TEST)
-else()
-	set(mode POST_BUILD)
-endif()
-set_target_properties(matrix_tests PROPERTIES CROSSCOMPILING_EMULATOR
-	"${environment};MOYENNE_TEST_LAUNCHER=${fault}/launch.sh;MOYENNE_MATRIX_LAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR}")
-gtest_discover_tests(matrix_tests TEST_PREFIX fault. NO_PRETTY_VALUES
-	DISCOVERY_MODE ${mode}
-	PROPERTIES LABELS fault FIXTURES_REQUIRED launcher TIMEOUT 60)
 
 # Node's WASI wrapped around the launcher as built, which the program
-# tests run.
+# tests run; and the matrix again on the module under WasmEdge, which on
+# Linux shows it as the native program does.
 if(CMAKE_SYSTEM_NAME STREQUAL WASI)
+	add_executable(wasmedge_matrix_tests IMPORTED)
+	set_target_properties(wasmedge_matrix_tests PROPERTIES
+		IMPORTED_LOCATION ${MOYENNE_NATIVE_BUILD}/tests/matrix_tests)
+	matrix(wasmedge_matrix_tests wasmedge_tests wasmedge.launcher ${wasmedge}
+		fault.wasmedge.)
 	set_target_properties(wasi_inject_tests PROPERTIES CROSSCOMPILING_EMULATOR
 		"${environment};MOYENNE_TEST_PROGRAM=${fault}/wasi-inject.cjs;MOYENNE_INJECT_LAUNCHER=${program}")
 	gtest_discover_tests(wasi_inject_tests TEST_PREFIX fault.wasi.

@@ -71,6 +71,7 @@ struct Cell {
  *   SIGPIPE ignored by the parent it is the same.
  * - Node.js, closed: Node opens /dev/null in its place before the module
  *   starts, and the line goes there.
+ * The module under WasmEdge is a Linux program: held to Linux's column.
  */
 const Cell matrix[] = {
 	/* input                output                          Linux    Windows  Node.js */
