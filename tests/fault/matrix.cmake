@@ -25,6 +25,10 @@ if(NOT CMAKE_CROSSCOMPILING)
 			GTest::gtest_main)
 		add_dependencies(${harness}_tests moyenne)
 	endforeach()
+	# Its cases are the table's lines: a new table is a new harness,
+	# whose cases are listed again.
+	set_source_files_properties(${fault}/wasi_inject_test.cpp PROPERTIES
+		OBJECT_DEPENDS ${fault}/wasi-outcomes)
 elseif(CMAKE_SYSTEM_NAME MATCHES "^(Windows|WASI)$")
 	foreach(harness matrix wasi_inject)
 		add_executable(${harness}_tests IMPORTED)

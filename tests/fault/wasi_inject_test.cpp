@@ -127,6 +127,11 @@ read_table()
 				uncalled.push_back(f);
 			continue;
 		}
+		if (f.when != "first" && f.when != "later" && f.when != "*") {
+			errors.push_back("line " + std::to_string(number) +
+			    ": not first, later or *: " + f.when);
+			continue;
+		}
 		const Reach *r = reach(f);
 		if (!r) {
 			errors.push_back(f.import + ": how it is met is not "
