@@ -54,6 +54,11 @@ Child::Child(SharedOutput out)
 	start({}, Input::Pipe, -1, Output::Pipe, out.fd, Output::Pipe);
 }
 
+Child::Child(SharedInput in, SharedOutput out)
+{
+	start({}, Input::Pipe, in.fd, Output::Pipe, out.fd, Output::Pipe);
+}
+
 void
 Child::start(const std::vector<std::string> &args, Input input, int in_file,
     Output output, int out_file, Output error)

@@ -57,6 +57,7 @@ public:
 	explicit Child(SharedInput in);
 	Child(SharedInput in, Output output, Output error, std::size_t lag = 4);
 	explicit Child(SharedOutput out);
+	Child(SharedInput in, SharedOutput out);
 	~Child();
 	Child(const Child &) = delete;
 	Child &operator=(const Child &) = delete;

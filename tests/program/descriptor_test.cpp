@@ -312,10 +312,6 @@ TEST(NonBlockingOutput, FullStandardErrorIsWaitedFor)
  * short, the rest fails (EFBIG), and the mean that was not written whole
  * fails the run.  The prompt, written whole, is there once.
  */
-/* Under Wine the limit cuts Wine's own files too (its caches, on a first
- * run), and Wine says so on standard error. */
-const char *const wine_is_limited = "the limit holds for Wine's own files";
-
 TEST(FileSizeLimit, MeanCutShortFailsWithAMessage)
 {
 	if (windows_program)

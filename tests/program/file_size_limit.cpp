@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 
+/* Runs the child that start makes, on the file of the test's own that
+ * it is given, under the limit. */
+template <class Start>
 Finished
-run_into_file(const std::string &input, std::size_t size)
+limited(std::size_t size, Start start)
 {
 	std::FILE *f = std::tmpfile();
 	if (f == nullptr)
@@ -34,21 +36,39 @@ run_into_file(const std::string &input, std::size_t size)
 		setrlimit(RLIMIT_FSIZE, &unlimited);
 		sigaction(SIGXFSZ, &old, nullptr);
 	};
-	std::unique_ptr<Child> child;
+	Finished r;
 	try {
-		child = std::make_unique<Child>(SharedOutput{fd});
+		r = start(SharedOutput{fd}, restore);
 	} catch (...) {
 		restore();
+		std::fclose(f);
 		throw;
 	}
-	restore();
-	child->send(input);
-	Finished r = child->finish();
-	child.reset();
 	r.out.clear();
 	char buf[4096];
 	for (ssize_t n; (n = pread(fd, buf, sizeof buf, r.out.size())) > 0;)
 		r.out.append(buf, n);
 	std::fclose(f);
 	return r;
+}
+
+Finished
+run_into_file(const std::string &input, std::size_t size)
+{
+	return limited(size, [&](SharedOutput out, auto restore) {
+		Child child(out);
+		restore();
+		child.send(input);
+		return child.finish();
+	});
+}
+
+Finished
+run_into_file(SharedInput in, std::size_t size)
+{
+	return limited(size, [&](SharedOutput out, auto restore) {
+		Child child(in, out);
+		restore();
+		return child.finish();
+	});
 }

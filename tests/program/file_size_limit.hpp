@@ -14,5 +14,12 @@
  * size bytes (RLIMIT_FSIZE), SIGXFSZ ignored as a shell's ulimit -f may
  * leave it; out is what the file holds. */
 Finished run_into_file(const std::string &input, std::size_t size);
+/* The same, with standard input a file or socket of the test's. */
+Finished run_into_file(SharedInput in, std::size_t size);
+
+/* Under Wine the limit cuts Wine's own files too (its caches, on a first
+ * run), and Wine says so on standard error. */
+inline const char *const wine_is_limited =
+    "the limit holds for Wine's own files";
 
 #endif
