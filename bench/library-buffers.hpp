@@ -16,6 +16,8 @@ struct Input {
 	/* Streams synchronized with stdio read a character per call. */
 	explicit Input(std::ios &) { std::ios::sync_with_stdio(false); }
 	int pubsync() { return 0; }
+	/* The library's buffers take a read error for the end of input. */
+	bool failed() const { return false; }
 };
 
 struct Output {

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -331,11 +332,28 @@ Child::cpu_seconds()
 	return cpu_time(pid_);
 }
 
+/*
+ * Wine starts a program through its start.exe, which on a loaded machine
+ * now and then fails to create the process at all ("ShellExecuteEx failed:
+ * Internal error"): the program never ran, so it is started again.
+ */
+static bool
+never_started(const Finished &r)
+{
+	return windows_program && r.status == 1 &&
+	    r.out.rfind("Application could not be started", 0) == 0;
+}
+
 Finished
 run(const std::string &input, const std::vector<std::string> &args,
     Output output, Output error)
 {
-	Child child(args, output, Input::Pipe, error);
-	child.send(input);
-	return child.finish();
+	for (int tries = 1;; tries++) {
+		Child child(args, output, Input::Pipe, error);
+		child.send(input);
+		Finished r = child.finish();
+		if (!never_started(r) || tries == 3)
+			return r;
+		std::fprintf(stderr, "Wine did not start the program: again\n");
+	}
 }
