@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -323,7 +324,39 @@ Child::asleep()
 double
 Child::cpu_seconds()
 {
-	return cpu_time(pid_);
+	return group_cpu_time(pid_);
+}
+
+long
+Child::switches()
+{
+	return group_switches(pid_);
+}
+
+long
+Child::peak_kib()
+{
+	return group_peak_kib(pid_);
+}
+
+bool
+Child::limit_memory(std::size_t above)
+{
+	if (!tested::launcher.empty() || under_node())
+		return false;
+	long mapped = mapped_bytes(pid_);
+	if (mapped <= 0) {
+		ADD_FAILURE() << "the program's address space is not known";
+		return false;
+	}
+	rlimit limit;
+	limit.rlim_cur = limit.rlim_max = mapped + above;
+	if (prlimit(pid_, RLIMIT_AS, &limit, nullptr) != 0) {
+		ADD_FAILURE() << "cannot limit the program's memory: " <<
+		    std::strerror(errno);
+		return false;
+	}
+	return true;
 }
 
 Finished

@@ -81,8 +81,21 @@ public:
 	 * is never seen asleep.
 	 */
 	void asleep();
-	/* The CPU time that the program, or its launcher, has used. */
+	/* The CPU time that the program, and its launcher, have used. */
 	double cpu_seconds();
+	/* How often the threads of the program, and of its launcher, have
+	 * stopped running: the times they slept and were preempted. */
+	long switches();
+	/* The peak resident set of the program, or of its launcher, in
+	 * KiB. */
+	long peak_kib();
+	/*
+	 * Limits the program's address space (RLIMIT_AS) to what it has
+	 * mapped now, and above bytes more: false, and no limit, under a
+	 * launcher, whose own mappings would count (Node.js reserves a
+	 * module's memory in advance, whatever it uses).
+	 */
+	bool limit_memory(std::size_t above);
 
 private:
 	void start(const std::vector<std::string> &args, Input input,
