@@ -55,9 +55,14 @@ Child::Child(SharedOutput out)
 	start({}, Input::Pipe, -1, Output::Pipe, out.fd, Output::Pipe);
 }
 
+Child::Child(Output output, SharedError err)
+{
+	start({}, Input::Pipe, -1, output, -1, Output::Pipe, err.fd);
+}
+
 void
 Child::start(const std::vector<std::string> &args, Input input, int in_file,
-    Output output, int out_file, Output error)
+    Output output, int out_file, Output error, int err_file)
 {
 	/* A program that stops reading early must not kill the test. */
 	::signal(SIGPIPE, SIG_IGN);
@@ -100,6 +105,8 @@ Child::start(const std::vector<std::string> &args, Input input, int in_file,
 	}
 	if (out_file >= 0)
 		routes[1].fd = out_file;
+	if (err_file >= 0)
+		routes[2].fd = err_file;
 
 	in_file_ = in_file;
 	if (in_file >= 0)

@@ -48,6 +48,10 @@ struct SharedInput {
 struct SharedOutput {
 	int fd;
 };
+/* Standard error is a file of the test's, which the child shares. */
+struct SharedError {
+	int fd;
+};
 
 class Child {
 public:
@@ -57,6 +61,7 @@ public:
 	explicit Child(SharedInput in);
 	Child(SharedInput in, Output output, Output error, std::size_t lag = 4);
 	explicit Child(SharedOutput out);
+	Child(Output output, SharedError err);
 	~Child();
 	Child(const Child &) = delete;
 	Child &operator=(const Child &) = delete;
@@ -99,7 +104,8 @@ public:
 
 private:
 	void start(const std::vector<std::string> &args, Input input,
-	    int in_file, Output output, int out_file, Output error);
+	    int in_file, Output output, int out_file, Output error,
+	    int err_file = -1);
 	bool step();
 	std::size_t unread();
 	bool seen();
