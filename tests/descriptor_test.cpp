@@ -112,6 +112,25 @@ const SharedFile shared_files[] = {
 INSTANTIATE_TEST_SUITE_P(Shared, File, testing::ValuesIn(shared_files),
     [](const testing::TestParamInfo<SharedFile> &info) { return info.param.name; });
 
+/*
+ * From a pipe nothing can be given back: what came with the three numbers
+ * in the block that the program read is gone with it, and the next run on
+ * the same pipe finds none of it.
+ */
+TEST(PipeInput, RestOfTheBlockIsGone)
+{
+	int p[2];
+	ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+	const std::string text = "1 2 3\n4 5 6\n";
+	ASSERT_EQ(write(p[1], text.data(), text.size()), ssize_t(text.size()));
+	close(p[1]);
+	Finished first = Child(SharedInput{p[0]}).finish();
+	Finished second = Child(SharedInput{p[0]}).finish();
+	close(p[0]);
+	expect_success(first, prompt + "2" + nl);
+	expect_success(second, prompt + "nan" + nl);
+}
+
 /* Input that cannot be read ends like an empty one: nan, no message. */
 void
 expect_no_input(Child &child)
