@@ -79,6 +79,14 @@ Child::start(const std::vector<std::string> &args, Input input, int in_file,
 		close(in[0]);
 		close(in[1]);
 		open_terminal(in[1], in[0]);
+		/* A Windows console reads Ctrl+Z as a character: the
+		 * terminal must not stop the program for it. */
+		if (windows_program) {
+			termios mode{};
+			tcgetattr(in[0], &mode);
+			mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+			tcsetattr(in[0], TCSANOW, &mode);
+		}
 		if (input == Input::NonBlockingTerminal)
 			fcntl(in[0], F_SETFL, O_NONBLOCK);
 	}

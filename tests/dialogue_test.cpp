@@ -72,6 +72,25 @@ TEST(Dialogue, OneEndOfInputAtATerminal)
 }
 
 /*
+ * In a Windows console, Ctrl+Z then Enter ends the input, once: the
+ * program reads the bytes as they are, where Ctrl+Z ends the number
+ * before it as any character that cannot continue it does.
+ */
+TEST(Dialogue, OneEndOfInputInAWindowsConsole)
+{
+	if (!windows_program)
+		GTEST_SKIP() << "a terminal ends its input with Ctrl+D";
+	Child child({}, Output::Pipe, Input::Terminal);
+	EXPECT_EQ(child.line(), prompt);
+	child.asleep();
+	child.send("1 2 0\x1a\r");
+	EXPECT_EQ(child.line(), "1" + nl);
+	Finished r = child.finish();
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
+}
+
+/*
  * SIGUSR1 ends the program as its default action does, and nothing of a
  * launcher's answers it: Node.js would start a debugger on a local port.
  */
