@@ -127,18 +127,18 @@ INSTANTIATE_TEST_SUITE_P(Streamed, LongNumber, testing::ValuesIn(long_numbers),
     [](const testing::TestParamInfo<Endless> &info) { return info.param.name; });
 
 /*
- * Past 2^32 characters: 4 GiB through a pipe, which a native program, and
- * the module under Node.js, whose size_t is of 32 bits, read in seconds.
- * QEMU, Wine and WasmEdge take a minute or more for it, and read by the
- * same source: there the 50 MB cases stand.
+ * Past 2^32 characters: 4 GiB through a pipe, which the program reads in
+ * seconds natively, under QEMU, Wine (where a long has 32 bits) and
+ * Node.js (where a size_t has 32 bits).  WasmEdge's interpreter takes two
+ * minutes for each, reading by the same source as Node.js: there the
+ * 50 MB cases stand.
  */
 class BeyondThirtyTwoBits : public testing::TestWithParam<Endless> {};
 
 TEST_P(BeyondThirtyTwoBits, IsReadInConstantMemory)
 {
-	if (!tested::launcher.empty() && !under_node())
-		GTEST_SKIP() << "4 GiB through " << tested::launcher <<
-		    " takes a minute or more";
+	if (under_wasmedge())
+		GTEST_SKIP() << "4 GiB takes WasmEdge two minutes";
 	expect_mean_in_little_memory(GetParam());
 }
 
