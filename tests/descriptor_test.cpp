@@ -303,10 +303,6 @@ class LateInput : public testing::TestWithParam<Pause> {};
 TEST_P(LateInput, IsWaitedForAsleep)
 {
 	const Pause &c = GetParam();
-	bool terminal = c.input == Input::Terminal ||
-	    c.input == Input::NonBlockingTerminal;
-	if (terminal && windows_program)
-		GTEST_SKIP() << "Wine's console takes a terminal over";
 	Child child({}, Output::Pipe, c.input);
 	EXPECT_EQ(child.line(), prompt);
 	child.send(c.before);

@@ -3,12 +3,13 @@
  * Numbers longer than any buffer, each of the three in turn, streamed into
  * the program's standard input by a generator that keeps none of their
  * text: the mean is right, and the program's memory stays what it is for
- * "1 2 3".  A program that kept a number's text would need 50 MB for it:
+ * "1 2 3" (the last "\n" is sent once that has been measured, so that
+ * the program is still there).  One that kept a number's text would need
+ * 50 MB for it:
  * a native program runs under a limit on its address space of a few MB
  * above what it has mapped at the prompt, where an allocation fails; and
  * under any launcher, whose own mappings that limit would count, its peak
- * resident set is held to that of a short run too.  The last "\n" is
- * sent once that has been measured, so that the program is still there.
+ * resident set is held to that of a short run too.
  *
  * The reader counts digits and exponents in 64 bits: a run of more than
  * 2^32 zeros shows that no count of 32 bits (an int, an unsigned, a size_t
@@ -114,13 +115,13 @@ TEST_P(LongNumber, IsReadInConstantMemory)
 const std::uint64_t mb50 = 50000000;
 
 const Endless long_numbers[] = {
-	/* name                              parts                                              mean */
-	{"FirstIsZerosAfterThePoint",        {{"0."}, {"0", mb50}, {"1e50000001 2 3"}},       "2"},
-	{"FirstHasAnExponentOf50MBDigits",   {{"1e"}, {"0", mb50}, {"1 2 3"}},                "5"},
-	{"SecondHasLeadingZeros",            {{"1 "}, {"0", mb50}, {"2 3"}},                  "2"},
-	{"SecondHasSignificantDigitsPastTheKept", {{"1 "}, {"1", mb50}, {"e-50000000 3"}},   "1.37037"},
-	{"ThirdHasZerosPastTheKept",         {{"1 2 3"}, {"0", mb50}, {"e-50000000"}},        "2"},
-	{"ThirdHasANegativeExponentOf50MBDigits", {{"1 2 4e-"}, {"9", mb50}},          "1"},
+	/* name                                   parts                                         mean */
+	{"FirstIsZerosAfterThePoint",             {{"0."}, {"0", mb50}, {"1e50000001 2 3"}},    "2"},
+	{"FirstHasAnExponentOf50MBDigits",        {{"1e"}, {"0", mb50}, {"1 2 3"}},             "5"},
+	{"SecondHasLeadingZeros",                 {{"1 "}, {"0", mb50}, {"2 3"}},               "2"},
+	{"SecondHasSignificantDigitsPastTheKept", {{"1 "}, {"1", mb50}, {"e-50000000 3"}},      "1.37037"},
+	{"ThirdHasZerosPastTheKept",              {{"1 2 3"}, {"0", mb50}, {"e-50000000"}},     "2"},
+	{"ThirdHasANegativeExponentOf50MBDigits", {{"1 2 4e-"}, {"9", mb50}},                   "1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streamed, LongNumber, testing::ValuesIn(long_numbers),
@@ -146,9 +147,9 @@ TEST_P(BeyondThirtyTwoBits, IsReadInConstantMemory)
 const std::uint64_t past32 = 4294968296;
 
 const Endless beyond_32_bits[] = {
-	/* name                         parts                                                  mean */
-	{"ZerosAfterThePoint",          {{"0."}, {"0", past32}, {"1e4294968297 2 3"}},       "2"},
-	{"DigitsDroppedBeforeThePoint", {{"1 2 3"}, {"0", past32}, {"e-4294968296"}},        "2"},
+	/* name                          parts                                              mean */
+	{"ZerosAfterThePoint",           {{"0."}, {"0", past32}, {"1e4294968297 2 3"}},     "2"},
+	{"DigitsDroppedBeforeThePoint",  {{"1 2 3"}, {"0", past32}, {"e-4294968296"}},      "2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streamed, BeyondThirtyTwoBits,
