@@ -32,6 +32,38 @@ add_test(NAME exact COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/exact_compare.sh
 set_tests_properties(exact PROPERTIES LABELS exact FIXTURES_REQUIRED launcher
 	ENVIRONMENT "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
 
+# A Windows program on a pipe that its creator set to PIPE_NOWAIT, on
+# which Windows offers no wait: input that has not come yet ends the
+# input, and a full pipe fails the write (tests/nowait_pipe.cpp runs the
+# program so and checks what it did).
+if(WIN32)
+	add_executable(nowait_pipe nowait_pipe.cpp)
+	target_link_libraries(nowait_pipe PRIVATE moyenne_target_options)
+	set(error "moyenne: erreur d'ecriture sur la sortie standard\\r\\n")
+	set(prompt "choisissez vos nombres\\r\\n")
+	foreach(case
+		# name                      side    input       output, error, status
+		"InputNotYetComeEndsIt|input|1 2|${prompt}nan\\r\\n||0"
+		"InputThatHasComeIsRead|input|1 2 4|${prompt}2.33333\\r\\n||0"
+		"FullPipeFailsTheWrite|output|1 2 4\\n||${error}|1")
+		string(REPLACE "|" ";" fields "${case}")
+		list(GET fields 0 name)
+		list(GET fields 1 side)
+		list(GET fields 2 input)
+		list(GET fields 3 output)
+		list(GET fields 4 error)
+		list(GET fields 5 status)
+		add_test(NAME program.nowait-pipe.${name} COMMAND nowait_pipe
+			${side} moyenne.exe "${input}" "${output}" "${error}"
+			${status})
+		# A program that waited would wait for good.
+		set_tests_properties(program.nowait-pipe.${name} PROPERTIES
+			LABELS program FIXTURES_REQUIRED launcher TIMEOUT 60
+			WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+			ENVIRONMENT "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
+	endforeach()
+endif()
+
 # The module under a second WASI runtime, Debian 13's WasmEdge, fetched
 # into the cache when the tests start, run without Node's launcher.
 if(CMAKE_SYSTEM_NAME STREQUAL WASI)
