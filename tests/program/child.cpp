@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -60,9 +61,14 @@ Child::Child(SharedInput in, SharedOutput out)
 	start({}, Input::Pipe, in.fd, Output::Pipe, out.fd, Output::Pipe);
 }
 
+Child::Child(Output output, SharedError err)
+{
+	start({}, Input::Pipe, -1, output, -1, Output::Pipe, err.fd);
+}
+
 void
 Child::start(const std::vector<std::string> &args, Input input, int in_file,
-    Output output, int out_file, Output error)
+    Output output, int out_file, Output error, int err_file)
 {
 	/* A program that stops reading early must not kill the test. */
 	::signal(SIGPIPE, SIG_IGN);
@@ -79,6 +85,14 @@ Child::start(const std::vector<std::string> &args, Input input, int in_file,
 		close(in[0]);
 		close(in[1]);
 		open_terminal(in[1], in[0]);
+		/* A Windows console reads Ctrl+Z as a character: the
+		 * terminal must not stop the program for it. */
+		if (windows_program) {
+			termios mode{};
+			tcgetattr(in[0], &mode);
+			mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+			tcsetattr(in[0], TCSANOW, &mode);
+		}
 		if (input == Input::NonBlockingTerminal)
 			fcntl(in[0], F_SETFL, O_NONBLOCK);
 	}
@@ -105,6 +119,8 @@ Child::start(const std::vector<std::string> &args, Input input, int in_file,
 	}
 	if (out_file >= 0)
 		routes[1].fd = out_file;
+	if (err_file >= 0)
+		routes[2].fd = err_file;
 
 	in_file_ = in_file;
 	if (in_file >= 0)
@@ -329,7 +345,39 @@ Child::asleep()
 double
 Child::cpu_seconds()
 {
-	return cpu_time(pid_);
+	return group_cpu_time(pid_);
+}
+
+long
+Child::switches()
+{
+	return group_switches(pid_);
+}
+
+long
+Child::peak_kib()
+{
+	return group_peak_kib(pid_);
+}
+
+bool
+Child::limit_memory(std::size_t above)
+{
+	if (!tested::launcher.empty() || under_node())
+		return false;
+	long mapped = mapped_bytes(pid_);
+	if (mapped <= 0) {
+		ADD_FAILURE() << "the program's address space is not known";
+		return false;
+	}
+	rlimit limit;
+	limit.rlim_cur = limit.rlim_max = mapped + above;
+	if (prlimit(pid_, RLIMIT_AS, &limit, nullptr) != 0) {
+		ADD_FAILURE() << "cannot limit the program's memory: " <<
+		    std::strerror(errno);
+		return false;
+	}
+	return true;
 }
 
 /*

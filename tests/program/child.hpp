@@ -48,6 +48,10 @@ struct SharedInput {
 struct SharedOutput {
 	int fd;
 };
+/* Standard error is a file of the test's, which the child shares. */
+struct SharedError {
+	int fd;
+};
 
 class Child {
 public:
@@ -58,6 +62,7 @@ public:
 	Child(SharedInput in, Output output, Output error, std::size_t lag = 4);
 	explicit Child(SharedOutput out);
 	Child(SharedInput in, SharedOutput out);
+	Child(Output output, SharedError err);
 	~Child();
 	Child(const Child &) = delete;
 	Child &operator=(const Child &) = delete;
@@ -82,12 +87,26 @@ public:
 	 * is never seen asleep.
 	 */
 	void asleep();
-	/* The CPU time that the program, or its launcher, has used. */
+	/* The CPU time that the program, and its launcher, have used. */
 	double cpu_seconds();
+	/* How often the threads of the program, and of its launcher, have
+	 * stopped running: the times they slept and were preempted. */
+	long switches();
+	/* The peak resident set of the program, or of its launcher, in
+	 * KiB. */
+	long peak_kib();
+	/*
+	 * Limits the program's address space (RLIMIT_AS) to what it has
+	 * mapped now, and above bytes more: false, and no limit, under a
+	 * launcher, whose own mappings would count (Node.js reserves a
+	 * module's memory in advance, whatever it uses).
+	 */
+	bool limit_memory(std::size_t above);
 
 private:
 	void start(const std::vector<std::string> &args, Input input,
-	    int in_file, Output output, int out_file, Output error);
+	    int in_file, Output output, int out_file, Output error,
+	    int err_file = -1);
 	bool step();
 	std::size_t unread();
 	bool seen();

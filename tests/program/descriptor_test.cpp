@@ -112,6 +112,25 @@ const SharedFile shared_files[] = {
 INSTANTIATE_TEST_SUITE_P(Shared, File, testing::ValuesIn(shared_files),
     [](const testing::TestParamInfo<SharedFile> &info) { return info.param.name; });
 
+/*
+ * From a pipe nothing can be given back: what came with the three numbers
+ * in the block that the program read is gone with it, and the next run on
+ * the same pipe finds none of it.
+ */
+TEST(PipeInput, RestOfTheBlockIsGone)
+{
+	int p[2];
+	ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+	const std::string text = "1 2 3\n4 5 6\n";
+	ASSERT_EQ(write(p[1], text.data(), text.size()), ssize_t(text.size()));
+	close(p[1]);
+	Finished first = Child(SharedInput{p[0]}).finish();
+	Finished second = Child(SharedInput{p[0]}).finish();
+	close(p[0]);
+	expect_success(first, prompt + "2" + nl);
+	expect_success(second, prompt + "nan" + nl);
+}
+
 /* Input that cannot be read ends like an empty one: nan, no message. */
 void
 expect_no_input(Child &child)
@@ -234,24 +253,78 @@ INSTANTIATE_TEST_SUITE_P(NonBlockingOutput, LaggingTerminal,
     [](const testing::TestParamInfo<Lag> &info) { return info.param.name; });
 
 /*
- * Waiting costs no CPU: a program that spins on EAGAIN gives the same
- * output, and uses all of a processor while its input is late or its
- * output full.  Once it sleeps, the CPU time that it uses over a moment is
- * measured against the moment; a slow machine only makes a spin harder to
- * see, never a wait.
+ * Waiting costs no CPU and wakes the program seldom: a program that spins
+ * on EAGAIN gives the same output, and uses all of a processor while its
+ * input is late or its output full; one that polls with a timeout uses
+ * little, but wakes at each.  Once it sleeps, the CPU time that it uses
+ * over a moment is measured against the moment, and the times that its
+ * threads, or its launcher's, stop running are counted: a program that
+ * waits in a blocking call stops once.  A slow machine only makes a spin
+ * harder to see, never a wait.
  */
+constexpr long wakes_per_second = 10;
+
 void
-expect_no_spin(Child &child)
+expect_no_spin(Child &child, int ms = 300)
 {
 	child.asleep();
 	double cpu = child.cpu_seconds();
+	long switches = child.switches();
 	auto start = std::chrono::steady_clock::now();
-	poll(nullptr, 0, 300);
+	poll(nullptr, 0, ms);
 	std::chrono::duration<double> wall =
 	    std::chrono::steady_clock::now() - start;
 	EXPECT_LT(child.cpu_seconds() - cpu, wall.count() / 2)
 	    << "the program spins while it waits";
+	long woken = child.switches() - switches;
+	EXPECT_LT(woken, wakes_per_second * wall.count())
+	    << "the program woke " << woken << " times in " << wall.count()
+	    << " s while it waited";
 }
+
+/*
+ * Input that has not come, or not all of it, on each kind of standard
+ * input: the program waits asleep for a second, and then reads the rest.
+ */
+struct Pause {
+	const char *name;
+	Input input;
+	const char *before, *after, *mean;
+};
+
+void
+PrintTo(const Pause &c, std::ostream *os)
+{
+	*os << testing::PrintToString(c.before);
+}
+
+class LateInput : public testing::TestWithParam<Pause> {};
+
+TEST_P(LateInput, IsWaitedForAsleep)
+{
+	const Pause &c = GetParam();
+	Child child({}, Output::Pipe, c.input);
+	EXPECT_EQ(child.line(), prompt);
+	child.send(c.before);
+	expect_no_spin(child, 1000);
+	child.send(c.after);
+	EXPECT_EQ(child.line(), c.mean + nl);
+	expect_success(child.finish(), "");
+}
+
+const Pause pauses[] = {
+	/* name                                 input                        before   after       mean */
+	{"NothingYetOnAPipe",                   Input::Pipe,                 "",      "1 2 4\n",  "2.33333"},
+	{"FirstNumberOnAPipe",                  Input::Pipe,                 "1 ",    "2 4\n",    "2.33333"},
+	{"NumberCutOnAPipe",                    Input::Pipe,                 "1 2 1", "0\n",      "4.33333"},
+	{"NothingYetOnANonBlockingPipe",        Input::NonBlockingPipe,      "",      "1 2 4\n",  "2.33333"},
+	{"FirstNumberOnANonBlockingPipe",       Input::NonBlockingPipe,      "1 ",    "2 4\n",    "2.33333"},
+	{"NothingTypedAtATerminal",             Input::Terminal,             "",      "1 2 4\r",  "2.33333"},
+	{"NothingTypedAtANonBlockingTerminal",  Input::NonBlockingTerminal,  "",      "1 2 4\r",  "2.33333"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paused, LateInput, testing::ValuesIn(pauses),
+    [](const testing::TestParamInfo<Pause> &info) { return info.param.name; });
 
 TEST(NonBlockingInput, WaitsWithoutSpinning)
 {

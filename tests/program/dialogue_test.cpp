@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +72,25 @@ TEST(Dialogue, OneEndOfInputAtATerminal)
 }
 
 /*
+ * In a Windows console, Ctrl+Z then Enter ends the input, once: the
+ * program reads the bytes as they are, where Ctrl+Z ends the number
+ * before it as any character that cannot continue it does.
+ */
+TEST(Dialogue, OneEndOfInputInAWindowsConsole)
+{
+	if (!windows_program)
+		GTEST_SKIP() << "a terminal ends its input with Ctrl+D";
+	Child child({}, Output::Pipe, Input::Terminal);
+	EXPECT_EQ(child.line(), prompt);
+	child.asleep();
+	child.send("1 2 0\x1a\r");
+	EXPECT_EQ(child.line(), "1" + nl);
+	Finished r = child.finish();
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
+}
+
+/*
  * SIGUSR1 ends the program as its default action does, and nothing of a
  * launcher's answers it: Node.js would start a debugger on a local port.
  */
@@ -110,6 +134,63 @@ TEST(Dialogue, ArgumentsAreIgnored)
 	expect_success(run("1 2 4\n", {"7", "--help", "-", "fichier"}),
 	    prompt + "2.33333" + nl);
 }
+
+/*
+ * Each line is written whole, in one write(2), so that the lines of
+ * programs that share a pipe never interleave (a pipe keeps a write of
+ * up to PIPE_BUF bytes whole).  The output is a socket that keeps each
+ * write a record of its own, read one at a time after the run.
+ */
+struct Records {
+	const char *name;
+	const char *input;
+	int fd;	/* the one that the lines are written to */
+	std::vector<std::string> lines;
+};
+
+void
+PrintTo(const Records &c, std::ostream *os)
+{
+	*os << testing::PrintToString(std::string(c.input));
+}
+
+class EachLine : public testing::TestWithParam<Records> {};
+
+TEST_P(EachLine, IsOneWrite)
+{
+	const Records &c = GetParam();
+	int s[2];
+	ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, s), 0);
+	Finished r;
+	{
+		Child child = c.fd == 1 ? Child(SharedOutput{s[1]}) :
+		    Child(Output::DevFull, SharedError{s[1]});
+		close(s[1]);
+		child.send(c.input);
+		r = child.finish();
+	}
+	std::vector<std::string> records;
+	char buf[4096];
+	for (ssize_t n; (n = recv(s[0], buf, sizeof buf, MSG_DONTWAIT)) > 0;)
+		records.emplace_back(buf, n);
+	close(s[0]);
+	std::vector<std::string> lines;
+	for (const std::string &l : c.lines)
+		lines.push_back(l == "prompt" ? prompt : l == "error" ?
+		    write_error : l + nl);
+	EXPECT_EQ(records, lines);
+	EXPECT_EQ(r.status, c.fd == 1 ? 0 : 1);
+}
+
+const Records records[] = {
+	/* name             input      fd  lines, each a write */
+	{"PromptAndMean",   "1 2 4\n", 1,  {"prompt", "2.33333"}},
+	{"PromptAndNan",    "1 2\n",   1,  {"prompt", "nan"}},
+	{"ErrorMessage",    "1 2 4\n", 2,  {"error"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Written, EachLine, testing::ValuesIn(records),
+    [](const testing::TestParamInfo<Records> &info) { return info.param.name; });
 
 class UnwritableOutput : public testing::TestWithParam<Output> {};
 
