@@ -22,6 +22,11 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <poll.h>
 #include <unistd.h>
@@ -51,10 +56,17 @@ read_size(int fd, std::size_t size)
 	return _isatty(fd) && size > 4096 ? 4096 : size;
 }
 
+/*
+ * On a pipe that its creator set to PIPE_NOWAIT, a read of nothing that
+ * has come yet fails with ERROR_NO_DATA (EINVAL to the C library), and
+ * there is no wait: that ends the input, as Windows' own tools take it,
+ * and is not a read error.
+ */
 inline long
 read_once(int fd, char *p, std::size_t n)
 {
-	return _read(fd, p, static_cast<unsigned>(read_size(fd, n)));
+	long got = _read(fd, p, static_cast<unsigned>(read_size(fd, n)));
+	return got < 0 && GetLastError() == ERROR_NO_DATA ? 0 : got;
 }
 
 inline long
