@@ -85,12 +85,14 @@ Child::start(const std::vector<std::string> &args, Input input, int in_file,
 		int *p = pipes[i];
 		if (kinds[i] == Output::FullNonBlockingPipe)
 			filler_[i] = fill_pipe(p[1], prompt.size());
-		if (kinds[i] == Output::LaggingTerminal) {
+		if (kinds[i] == Output::LaggingTerminal ||
+		    kinds[i] == Output::PromptCutTerminal) {
 			close(p[0]);
 			close(p[1]);
 			open_terminal(p[0], p[1]);
-			filler_[i] = fill_terminal(p[0], p[1],
-			    prompt.size() + lag_);
+			filler_[i] = fill_terminal(p[0], p[1], lag_ +
+			    (kinds[i] == Output::LaggingTerminal ? prompt.size() : 0));
+			prompt_cut_ |= kinds[i] == Output::PromptCutTerminal;
 		}
 		if (kinds[i] == Output::DevFull)
 			routes[i + 1].path = "/dev/full";
@@ -275,6 +277,8 @@ Child::seen()
 	if (in_file_ >= 0 && lseek(in_file_, 0, SEEK_CUR) != in_offset_)
 		return true;
 	if (!terminal_ && sent_ > unread())
+		return true;
+	if (prompt_cut_ && bytes_written(pid_) > 0)
 		return true;
 	int fds[] = {out_, err_};
 	for (int i = 0; i < 2; i++) {

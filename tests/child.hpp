@@ -26,10 +26,11 @@ enum class Input { Pipe, NonBlockingPipe, Terminal, NonBlockingTerminal,
  * so that it is seen to write before it waits for room for the rest.
  * LaggingTerminal: a non-blocking terminal whose reader lags, so that it
  * takes the prompt and only lag bytes of the mean, and the rest once the
- * test reads.  finish() drains either and leaves the filler out of the
+ * test reads; PromptCutTerminal: the same, taking only lag bytes of the
+ * prompt, so that the prompt itself waits.  finish() drains either and leaves the filler out of the
  * output. */
 enum class Output { Pipe, DevFull, Closed, FullNonBlockingPipe,
-    LaggingTerminal };
+    LaggingTerminal, PromptCutTerminal };
 
 struct Finished {
 	std::string out, err;
@@ -98,6 +99,9 @@ private:
 	int in_file_ = -1;
 	long in_offset_ = 0;
 	bool hung_ = false, terminal_ = false;
+	/* A terminal that takes part of the prompt: what it holds beyond
+	 * 4095 bytes, FIONREAD does not tell. */
+	bool prompt_cut_ = false;
 	std::size_t lag_ = 0;
 	std::size_t filler_[2] = {}, taken_[2] = {}, sent_ = 0;
 	std::string pending_, out_buf_, err_buf_;

@@ -234,6 +234,23 @@ INSTANTIATE_TEST_SUITE_P(NonBlockingOutput, LaggingTerminal,
     [](const testing::TestParamInfo<Lag> &info) { return info.param.name; });
 
 /*
+ * The same terminal takes only part of the prompt at first: the prompt
+ * waits too, and so must already be on the program's own buffer.
+ */
+TEST(NonBlockingOutput, PromptTakenInPartsComesWholeOnce)
+{
+	if (windows_program)
+		GTEST_SKIP() << "Wine's console takes a terminal over";
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(SharedInput{fileno(f)}, Output::PromptCutTerminal,
+	    Output::Pipe, 12);
+	child.asleep();
+	expect_success(child.finish(), prompt + "2.33333" + nl);
+	std::fclose(f);
+}
+
+/*
  * Waiting costs no CPU: a program that spins on EAGAIN gives the same
  * output, and uses all of a processor while its input is late or its
  * output full.  Once it sleeps, the CPU time that it uses over a moment is

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 /*
- * What /proc tells of the child's processes: whether they are asleep, and
- * the CPU time that they use.
+ * What /proc tells of the child's processes: whether they are asleep, the
+ * CPU time that they use, and what they write.
  */
 #ifndef MOYENNE_PROC_HPP
 #define MOYENNE_PROC_HPP
@@ -17,5 +17,8 @@ bool group_asleep(pid_t group);
 
 /* The CPU time that the process has used, in seconds. */
 double cpu_time(pid_t pid);
+
+/* The bytes that the process has written, to any file; 0 when gone. */
+long long bytes_written(pid_t pid);
 
 #endif
