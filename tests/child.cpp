@@ -54,6 +54,11 @@ Child::Child(SharedOutput out)
 	start({}, Input::Pipe, -1, Output::Pipe, out.fd, Output::Pipe);
 }
 
+Child::Child(SigpipeIgnored) : sigpipe_ignored_(true)
+{
+	start({}, Input::Pipe, -1, Output::Pipe, -1, Output::Pipe);
+}
+
 void
 Child::start(const std::vector<std::string> &args, Input input, int in_file,
     Output output, int out_file, Output error)
@@ -106,7 +111,7 @@ Child::start(const std::vector<std::string> &args, Input input, int in_file,
 	if (in_file >= 0)
 		in_offset_ = lseek(in_file, 0, SEEK_CUR);
 	try {
-		pid_ = spawn(args, routes, terminal_);
+		pid_ = spawn(args, routes, terminal_, sigpipe_ignored_);
 	} catch (...) {
 		for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
 			close(fd);
@@ -255,6 +260,7 @@ Child::close_output()
 {
 	close(out_);
 	out_ = -1;
+	filler_[0] = 0;
 }
 
 /* What was sent and is still in the pipe or the terminal. */

@@ -49,6 +49,8 @@ struct SharedInput {
 struct SharedOutput {
 	int fd;
 };
+/* The program started with SIGPIPE ignored, as a parent may leave it. */
+struct SigpipeIgnored {};
 
 class Child {
 public:
@@ -58,6 +60,7 @@ public:
 	explicit Child(SharedInput in);
 	Child(SharedInput in, Output output, Output error, std::size_t lag = 4);
 	explicit Child(SharedOutput out);
+	explicit Child(SigpipeIgnored);
 	~Child();
 	Child(const Child &) = delete;
 	Child &operator=(const Child &) = delete;
@@ -67,7 +70,8 @@ public:
 	void signal(int number);
 	/* The next line of standard output, newline included. */
 	std::string line();
-	/* Closes the test's end of standard output: its reader is gone. */
+	/* Closes the test's end of standard output: its reader is gone, or
+	 * the terminal hung up, and what it held is not checked. */
 	void close_output();
 	/* Ends the input, reads both outputs to their end, reaps the child. */
 	Finished finish();
@@ -98,7 +102,7 @@ private:
 	/* A shared input file, and its offset when the program started. */
 	int in_file_ = -1;
 	long in_offset_ = 0;
-	bool hung_ = false, terminal_ = false;
+	bool hung_ = false, terminal_ = false, sigpipe_ignored_ = false;
 	/* A terminal that takes part of the prompt: what it holds beyond
 	 * 4095 bytes, FIONREAD does not tell. */
 	bool prompt_cut_ = false;

@@ -234,6 +234,27 @@ INSTANTIATE_TEST_SUITE_P(NonBlockingOutput, LaggingTerminal,
     [](const testing::TestParamInfo<Lag> &info) { return info.param.name; });
 
 /*
+ * The same terminal hangs up (its window closed) while the program waits
+ * for room for the mean: the write then fails for good (EIO), and the run
+ * with it.
+ */
+TEST(NonBlockingOutput, HungUpTerminalFailsTheRun)
+{
+	if (windows_program)
+		GTEST_SKIP() << "Wine's console takes a terminal over";
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(SharedInput{fileno(f)}, Output::LaggingTerminal,
+	    Output::Pipe, 1);
+	child.asleep();
+	child.close_output();
+	Finished r = child.finish();
+	EXPECT_EQ(r.err, write_error);
+	EXPECT_EQ(r.status, 1);
+	std::fclose(f);
+}
+
+/*
  * The same terminal takes only part of the prompt at first: the prompt
  * waits too, and so must already be on the program's own buffer.
  */

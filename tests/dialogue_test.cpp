@@ -105,6 +105,21 @@ TEST(Dialogue, GoneReader)
 	}
 }
 
+/*
+ * A parent that ignores SIGPIPE passes that on: the write to the gone
+ * reader then fails (EPIPE), for good, as on a full device.
+ */
+TEST(Dialogue, GoneReaderWithSigpipeIgnored)
+{
+	Child child(SigpipeIgnored{});
+	EXPECT_EQ(child.line(), prompt);
+	child.close_output();
+	child.send("1 2 4\n");
+	Finished r = child.finish();
+	EXPECT_EQ(r.err, write_error);
+	EXPECT_EQ(r.status, 1);
+}
+
 TEST(Dialogue, ArgumentsAreIgnored)
 {
 	expect_success(run("1 2 4\n", {"7", "--help", "-", "fichier"}),
