@@ -15,6 +15,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -133,6 +136,63 @@ TEST(UnreadableInput, ClosedEndsTheInput)
 	Child child({}, Output::Pipe, Input::Closed);
 	expect_no_input(child);
 }
+
+/* A descriptor that no read suits (EINVAL), and that poll never finds
+ * ready: an error for good, not a wait. */
+TEST(UnreadableInput, EpollEndsTheInput)
+{
+	int fd = epoll_create1(EPOLL_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	Child child(SharedInput{fd});
+	expect_no_input(child);
+	close(fd);
+}
+
+/*
+ * Descriptors that refuse every write, for good, each with an error that
+ * only it gives: the mean is lost, and the run fails with the message.
+ */
+struct Unwritable {
+	const char *name;
+	int (*open)();
+};
+
+void
+PrintTo(const Unwritable &u, std::ostream *os)
+{
+	*os << u.name;
+}
+
+class UnwritableDescriptor : public testing::TestWithParam<Unwritable> {};
+
+TEST_P(UnwritableDescriptor, FailsWithAMessage)
+{
+	int fd = GetParam().open();
+	ASSERT_GE(fd, 0);
+	Child child(SharedOutput{fd});
+	child.send("1 2 4\n");
+	Finished r = child.finish();
+	close(fd);
+	EXPECT_EQ(r.err, write_error);
+	EXPECT_EQ(r.status, 1);
+}
+
+const Unwritable unwritables[] = {
+	/* name                 open: the error */
+	{"SealedFile",          [] {	/* EPERM */
+		int fd = memfd_create("sealed", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+		return fd < 0 || fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE) == 0 ? fd : -1;
+	}},
+	{"SocketWithNoPeer",    [] {	/* EDESTADDRREQ */
+		return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+	}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Output, UnwritableDescriptor,
+    testing::ValuesIn(unwritables),
+    [](const testing::TestParamInfo<Unwritable> &info) {
+	    return info.param.name;
+    });
 
 /* Input sent in pieces, each after the program has fallen asleep waiting
  * for it. */

@@ -149,6 +149,14 @@ INSTANTIATE_TEST_SUITE_P(Output, UnwritableOutput,
 	    return info.param == Output::DevFull ? "DeviceFull" : "Closed";
     });
 
+/* The nan that a failed read leaves is lost as a mean would be. */
+TEST(Dialogue, NanLostFailsWithAMessage)
+{
+	Finished r = run("x\n", {}, Output::DevFull);
+	EXPECT_EQ(r.err, write_error);
+	EXPECT_EQ(r.status, 1);
+}
+
 /* Nowhere to say it: the status alone tells that the mean was lost. */
 TEST(UnwritableError, StatusStillTellsTheFailure)
 {
