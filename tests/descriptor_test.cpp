@@ -389,6 +389,27 @@ TEST(NonBlockingOutput, WaitsWithoutSpinning)
 }
 
 /*
+ * A wait for room for the mean after a wait for input, which has ended:
+ * the program must wait on its output, not poll the input that is always
+ * ready at its end.
+ */
+TEST(NonBlockingOutput, WaitsWithoutSpinningAfterWaitingForInput)
+{
+	/* A pipe of the test's, which it writes without draining the
+	 * program's output as Child's own input would. */
+	int in[2];
+	ASSERT_EQ(pipe2(in, O_CLOEXEC | O_NONBLOCK), 0);
+	Child child(SharedInput{in[0]}, Output::FullNonBlockingPipe,
+	    Output::Pipe);
+	close(in[0]);
+	child.asleep();
+	ASSERT_EQ(write(in[1], "1 2 4\n", 6), 6);
+	close(in[1]);
+	expect_no_spin(child);
+	expect_success(child.finish(), prompt + "2.33333" + nl);
+}
+
+/*
  * Standard output cannot be written, and the one message waits for a
  * standard error that has no room for it: the input is all in a file, so
  * that the program gets there before the test drains the pipe.
@@ -425,6 +446,19 @@ TEST(FileSizeLimit, MeanCutShortFailsWithAMessage)
 		EXPECT_EQ(r.err, write_error) << cut;
 		EXPECT_EQ(r.status, 1) << cut;
 	}
+}
+
+/*
+ * The buffers are static, not on the stack: 32 KiB of stack, half of
+ * standard input's buffer, is enough, as a stack of 64 KiB is in a
+ * WebAssembly runtime.  A launcher would run under the limit itself.
+ */
+TEST(StackLimit, BuffersAreNotOnTheStack)
+{
+	if (!tested::launcher.empty() || under_node())
+		GTEST_SKIP() << "the limit would hold for the launcher's stack";
+	expect_success(run_with_stack("1 2 4\n", 32 * 1024),
+	    prompt + "2.33333" + nl);
 }
 
 TEST(FileSizeLimit, ExactFitSucceeds)

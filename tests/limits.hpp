@@ -15,4 +15,8 @@
  * leave it; out is what the file holds. */
 Finished run_into_file(const std::string &input, std::size_t size);
 
+/* Runs the program on input with a stack that may grow to size bytes
+ * (RLIMIT_STACK), as a small machine or a thread's stack may hold it. */
+Finished run_with_stack(const std::string &input, std::size_t size);
+
 #endif

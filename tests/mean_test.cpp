@@ -123,6 +123,8 @@ constructed()
 		 * after the point, and before it. */
 		{"ZerosPastMidpointRoundDownToEven", thrice(midpoint + zeros803), "1"},
 		{"ZerosBeforePointPastMidpoint", thrice(midpoint_digits + zeros803 + "e-856"), "1"},
+		/* A hair on one number, and zeros past the midpoint on the next. */
+		{"HairOfOneNumberIsNotTheNext", above(one_up) + " " + one_up + zeros803 + " -2\n", "7.40149e-17"},
 		/* The largest numbers that the division forms. */
 		{"LongestDigitsAtLowExponent", std::string(801, '9') + "e-1114 0 0\n", "3.33333e-314"},
 		{"ColonEndsDigitsPastKept", "0." + std::string(801, '1') + ": 2 3\n", "nan"},
