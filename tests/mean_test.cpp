@@ -205,9 +205,11 @@ TEST_P(LongRun, IsCountedWhole)
 }
 
 const Long long_runs[] = {
-	/* name                  before  zeros   after       mean */
+	/* name                    before  zeros   after       mean */
 	{"ZerosBeforeThePoint",  "1",            " 2 4\n",   "nan"},
 	{"ZerosAfterThePoint",   "0.",           "1 2 4\n",  "2"},
+	/* An exponent beyond 2^31 too, which scales it back to 1. */
+	{"ScaledBackByTheirCount", "0.",         "1e2147484649 2 3\n", "2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LongRun, testing::ValuesIn(long_runs),
