@@ -149,6 +149,28 @@ TEST(UnreadableInput, EpollEndsTheInput)
 }
 
 /*
+ * Each line goes out in one write, as a reader that takes writes whole (a
+ * datagram socket; a pipe shared with other writers, where a write is
+ * never split below PIPE_BUF) sees it: the prompt, then the mean.
+ */
+TEST(Writes, EachLineIsOneWrite)
+{
+	int s[2];
+	ASSERT_EQ(socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, s), 0);
+	Child child(SharedOutput{s[1]});
+	close(s[1]);
+	child.send("1 2 4\n");
+	Finished r = child.finish();
+	EXPECT_EQ(r.status, 0);
+	std::vector<std::string> writes;
+	char buf[4096];
+	for (ssize_t n; (n = recv(s[0], buf, sizeof buf, MSG_DONTWAIT)) > 0;)
+		writes.emplace_back(buf, n);
+	close(s[0]);
+	EXPECT_EQ(writes, (std::vector<std::string>{prompt, "2.33333" + nl}));
+}
+
+/*
  * Descriptors that refuse every write, for good, each with an error that
  * only it gives: the mean is lost, and the run fails with the message.
  */
