@@ -150,6 +150,8 @@ constructed()
 		{"HugeExponentOverflows", "1e99999999999999999999 2 4\n", "nan"},
 		{"ZeroWithHugeExponentIsZero", "0e99999999999999999999 2 4\n", "2"},
 		{"ExponentAtItsSaturationIsTaken", "0e1000000000000000000 2 3\n", "1.66667"},
+		/* Eight NULs where blanks may come are no blanks. */
+		{"NulsAreNoBlanks", "1 2" + std::string(8, '\0') + "3\n", "nan"},
 		{"BlanksAcrossBuffers", std::string(200000, '\v') + "1" + std::string(70000, '\f') + "2\r\n4", "2.33333"},
 		{"HugeNegativeExponentIsMinusZero", thrice("-1e-99999999999999999999"), "-0"},
 	};
