@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -343,4 +344,12 @@ run(const std::string &input, const std::vector<std::string> &args,
 	Child child(args, output, Input::Pipe, error);
 	child.send(input);
 	return child.finish();
+}
+
+void
+Child::limit_descriptors(unsigned n)
+{
+	rlimit limit = {n, n};
+	if (prlimit(pid_, RLIMIT_NOFILE, &limit, nullptr) != 0)
+		ADD_FAILURE() << "prlimit: " << std::strerror(errno);
 }

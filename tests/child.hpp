@@ -88,6 +88,9 @@ public:
 	void asleep();
 	/* The CPU time that the program, or its launcher, has used. */
 	double cpu_seconds();
+	/* Limits the descriptors that the program, or its launcher, may
+	 * open, or poll, to n (RLIMIT_NOFILE), from now on. */
+	void limit_descriptors(unsigned n);
 
 private:
 	void start(const std::vector<std::string> &args, Input input,

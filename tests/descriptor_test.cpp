@@ -373,6 +373,24 @@ expect_no_spin(Child &child)
 	    << "the program spins while it waits";
 }
 
+/*
+ * A wait that poll refuses, for good (EINVAL: under a limit of no
+ * descriptors at all, set while the program waits), ends the input as a
+ * failed read does, rather than being tried again without end.
+ */
+TEST(NonBlockingInput, RefusedWaitEndsTheInput)
+{
+	if (windows_program || under_node())
+		GTEST_SKIP() << "the limit would hold for the launcher alone";
+	Child child({}, Output::Pipe, Input::NonBlockingPipe);
+	EXPECT_EQ(child.line(), prompt);
+	child.asleep();
+	child.limit_descriptors(0);
+	child.send("1 2");
+	EXPECT_EQ(child.line(), "nan" + nl);
+	expect_success(child.finish(), "");
+}
+
 TEST(NonBlockingInput, WaitsWithoutSpinning)
 {
 	Child child({}, Output::Pipe, Input::NonBlockingPipe);
