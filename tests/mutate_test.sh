@@ -1,8 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # tests/mutate itself: its help; a change of each family that it must make,
-# named by its family; and, in a scratch copy of the tree whose test of
-# zeros beyond the kept digits is taken out on purpose, the change that
+# named by its family; and, in a scratch copy of the tree whose tests of
+# zeros beyond the kept digits are taken out on purpose, the change that
 # only that test catches, which it must report as surviving, beside one
 # that other tests still catch, both in a run of the two and in a run of
 # --since, which sees the test taken out though src/ is the same.
@@ -55,11 +55,12 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 (cd "$src" && tar --exclude=./build --exclude=./.git -cf - .) |
     (cd "$scratch" && tar -xf -)
-grep -q 'ZerosPastMidpoint\|ZerosBeforePointPastMidpoint' \
-    "$scratch/tests/mean_test.cpp" || fail "no test to take out"
+# The rows that read zeros past a midpoint's kept digits.
+rows='ZerosPastMidpoint\|ZerosBeforePointPastMidpoint\|HairOfOneNumberIsNotTheNext'
+[ "$(grep -c "$rows" "$scratch/tests/mean_test.cpp")" -eq 3 ] ||
+    fail "not the three rows to take out"
 take_out() {
-	sed -i '/ZerosPastMidpoint\|ZerosBeforePointPastMidpoint/d' \
-	    "$scratch/tests/mean_test.cpp"
+	sed -i "/$rows/d" "$scratch/tests/mean_test.cpp"
 }
 one="others |= x ^ ones * '0';	\"^\"#1 -> \"|\""
 other="others |= x ^ ones * '0';	statement removed"
