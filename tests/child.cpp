@@ -337,6 +337,12 @@ Child::cpu_seconds()
 	return cpu_time(pid_);
 }
 
+long long
+Child::wakeups()
+{
+	return ::wakeups(pid_);
+}
+
 Finished
 run(const std::string &input, const std::vector<std::string> &args,
     Output output, Output error)

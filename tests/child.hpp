@@ -88,6 +88,8 @@ public:
 	void asleep();
 	/* The CPU time that the program, or its launcher, has used. */
 	double cpu_seconds();
+	/* The times that the program, or its launcher, has gone to sleep. */
+	long long wakeups();
 	/* Limits the descriptors that the program, or its launcher, may
 	 * open, or poll, to n (RLIMIT_NOFILE), from now on. */
 	void limit_descriptors(unsigned n);

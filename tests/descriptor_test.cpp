@@ -365,12 +365,19 @@ expect_no_spin(Child &child)
 {
 	child.asleep();
 	double cpu = child.cpu_seconds();
+	long long woken = child.wakeups();
 	auto start = std::chrono::steady_clock::now();
 	poll(nullptr, 0, 300);
 	std::chrono::duration<double> wall =
 	    std::chrono::steady_clock::now() - start;
 	EXPECT_LT(child.cpu_seconds() - cpu, wall.count() / 2)
 	    << "the program spins while it waits";
+	/* Nor wakes on a timer to look again: a poll without a time limit
+	 * sleeps once.  A launcher keeps timers of its own. */
+	if (tested::launcher.empty() && !under_node()) {
+		EXPECT_LT(child.wakeups() - woken, 30)
+		    << "the program wakes while it waits";
+	}
 }
 
 /*

@@ -101,3 +101,21 @@ bytes_written(pid_t pid)
 	std::size_t at = text.find("wchar: ");
 	return at == std::string::npos ? 0 : std::stoll(text.substr(at + 7));
 }
+
+long long
+wakeups(pid_t pid)
+{
+	std::string text;
+	int fd = open(("/proc/" + std::to_string(pid) + "/status").c_str(),
+	    O_RDONLY | O_CLOEXEC);
+	if (fd >= 0) {
+		char buf[4096];
+		for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+			text.append(buf, n);
+		close(fd);
+	}
+	const std::string field = "\nvoluntary_ctxt_switches:";
+	std::size_t at = text.find(field);
+	return at == std::string::npos ? 0 :
+	    std::stoll(text.substr(at + field.size()));
+}

@@ -18,6 +18,10 @@ bool group_asleep(pid_t group);
 /* The CPU time that the process has used, in seconds. */
 double cpu_time(pid_t pid);
 
+/* The times that the process has gone to sleep (voluntary context
+ * switches); 0 when gone. */
+long long wakeups(pid_t pid);
+
 /* The bytes that the process has written, to any file; 0 when gone. */
 long long bytes_written(pid_t pid);
 
