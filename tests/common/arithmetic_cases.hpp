@@ -180,6 +180,20 @@ midpoints(Random &rng)
 	return {a, b, c};
 }
 
+/*
+ * As above, with a tie exactly 64 bits below the first's leading bit
+ * between the first two: the second is half the last place that the
+ * 64-bit sum keeps of the first, the sum rounds to even, and the third
+ * brings it to three times a midpoint.
+ */
+inline Triple
+midpoint_ties(Random &rng)
+{
+	Triple m = midpoints(rng);
+	double half = std::ldexp(std::copysign(1.0, m[0]), std::ilogb(m[0]) - 64);
+	return {m[0], half, m[1]};
+}
+
 /* Means too small to be normal doubles, and sums that cancel down to them. */
 inline Triple
 subnormals(Random &rng)
@@ -226,6 +240,7 @@ inline const Family families[] = {
 	{"ties at the 64th bit", ties},
 	{"sums of 64 bits", full_sums},
 	{"quotients near a midpoint", midpoints},
+	{"a tie 64 bits down, then a midpoint", midpoint_ties},
 	{"subnormal means", subnormals},
 	{"largest doubles", largest},
 	{"signed zeros", signed_zeros},

@@ -66,6 +66,11 @@ Child::Child(Output output, SharedError err)
 	start({}, Input::Pipe, -1, output, -1, Output::Pipe, err.fd);
 }
 
+Child::Child(SigpipeIgnored) : sigpipe_ignored_(true)
+{
+	start({}, Input::Pipe, -1, Output::Pipe, -1, Output::Pipe);
+}
+
 void
 Child::start(const std::vector<std::string> &args, Input input, int in_file,
     Output output, int out_file, Output error, int err_file)
@@ -105,12 +110,14 @@ Child::start(const std::vector<std::string> &args, Input input, int in_file,
 		int *p = pipes[i];
 		if (kinds[i] == Output::FullNonBlockingPipe)
 			filler_[i] = fill_pipe(p[1], prompt.size());
-		if (kinds[i] == Output::LaggingTerminal) {
+		if (kinds[i] == Output::LaggingTerminal ||
+		    kinds[i] == Output::PromptCutTerminal) {
 			close(p[0]);
 			close(p[1]);
 			open_terminal(p[0], p[1]);
-			filler_[i] = fill_terminal(p[0], p[1],
-			    prompt.size() + lag_);
+			filler_[i] = fill_terminal(p[0], p[1], lag_ +
+			    (kinds[i] == Output::LaggingTerminal ? prompt.size() : 0));
+			prompt_cut_ |= kinds[i] == Output::PromptCutTerminal;
 		}
 		if (kinds[i] == Output::DevFull)
 			routes[i + 1].path = "/dev/full";
@@ -126,7 +133,7 @@ Child::start(const std::vector<std::string> &args, Input input, int in_file,
 	if (in_file >= 0)
 		in_offset_ = lseek(in_file, 0, SEEK_CUR);
 	try {
-		pid_ = spawn(args, routes, terminal_);
+		pid_ = spawn(args, routes, terminal_, sigpipe_ignored_);
 	} catch (...) {
 		for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
 			close(fd);
@@ -275,6 +282,7 @@ Child::close_output()
 {
 	close(out_);
 	out_ = -1;
+	filler_[0] = 0;
 }
 
 /* What was sent and is still in the pipe or the terminal. */
@@ -297,6 +305,8 @@ Child::seen()
 	if (in_file_ >= 0 && lseek(in_file_, 0, SEEK_CUR) != in_offset_)
 		return true;
 	if (!terminal_ && sent_ > unread())
+		return true;
+	if (prompt_cut_ && bytes_written(pid_) > 0)
 		return true;
 	int fds[] = {out_, err_};
 	for (int i = 0; i < 2; i++) {
@@ -404,4 +414,12 @@ run(const std::string &input, const std::vector<std::string> &args,
 			return r;
 		std::fprintf(stderr, "Wine did not start the program: again\n");
 	}
+}
+
+void
+Child::limit_descriptors(unsigned n)
+{
+	rlimit limit = {n, n};
+	if (prlimit(pid_, RLIMIT_NOFILE, &limit, nullptr) != 0)
+		ADD_FAILURE() << "prlimit: " << std::strerror(errno);
 }

@@ -26,10 +26,11 @@ enum class Input { Pipe, NonBlockingPipe, Terminal, NonBlockingTerminal,
  * so that it is seen to write before it waits for room for the rest.
  * LaggingTerminal: a non-blocking terminal whose reader lags, so that it
  * takes the prompt and only lag bytes of the mean, and the rest once the
- * test reads.  finish() drains either and leaves the filler out of the
+ * test reads; PromptCutTerminal: the same, taking only lag bytes of the
+ * prompt, so that the prompt itself waits.  finish() drains either and leaves the filler out of the
  * output. */
 enum class Output { Pipe, DevFull, Closed, FullNonBlockingPipe,
-    LaggingTerminal };
+    LaggingTerminal, PromptCutTerminal };
 
 struct Finished {
 	std::string out, err;
@@ -52,6 +53,8 @@ struct SharedOutput {
 struct SharedError {
 	int fd;
 };
+/* The program started with SIGPIPE ignored, as a parent may leave it. */
+struct SigpipeIgnored {};
 
 class Child {
 public:
@@ -63,6 +66,7 @@ public:
 	explicit Child(SharedOutput out);
 	Child(SharedInput in, SharedOutput out);
 	Child(Output output, SharedError err);
+	explicit Child(SigpipeIgnored);
 	~Child();
 	Child(const Child &) = delete;
 	Child &operator=(const Child &) = delete;
@@ -72,7 +76,8 @@ public:
 	void signal(int number);
 	/* The next line of standard output, newline included. */
 	std::string line();
-	/* Closes the test's end of standard output: its reader is gone. */
+	/* Closes the test's end of standard output: its reader is gone, or
+	 * the terminal hung up, and what it held is not checked. */
 	void close_output();
 	/* Ends the input, reads both outputs to their end, reaps the child. */
 	Finished finish();
@@ -102,6 +107,9 @@ public:
 	 * module's memory in advance, whatever it uses).
 	 */
 	bool limit_memory(std::size_t above);
+	/* Limits the descriptors that the program, or its launcher, may
+	 * open, or poll, to n (RLIMIT_NOFILE), from now on. */
+	void limit_descriptors(unsigned n);
 
 private:
 	void start(const std::vector<std::string> &args, Input input,
@@ -117,7 +125,10 @@ private:
 	/* A shared input file, and its offset when the program started. */
 	int in_file_ = -1;
 	long in_offset_ = 0;
-	bool hung_ = false, terminal_ = false;
+	bool hung_ = false, terminal_ = false, sigpipe_ignored_ = false;
+	/* A terminal that takes part of the prompt: what it holds beyond
+	 * 4095 bytes, FIONREAD does not tell. */
+	bool prompt_cut_ = false;
 	std::size_t lag_ = 0;
 	std::size_t filler_[2] = {}, taken_[2] = {}, sent_ = 0;
 	std::string pending_, out_buf_, err_buf_;

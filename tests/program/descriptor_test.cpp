@@ -15,6 +15,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -153,6 +156,85 @@ TEST(UnreadableInput, ClosedEndsTheInput)
 	expect_no_input(child);
 }
 
+/* A descriptor that no read suits (EINVAL), and that poll never finds
+ * ready: an error for good, not a wait. */
+TEST(UnreadableInput, EpollEndsTheInput)
+{
+	int fd = epoll_create1(EPOLL_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	Child child(SharedInput{fd});
+	expect_no_input(child);
+	close(fd);
+}
+
+/*
+ * Each line goes out in one write, as a reader that takes writes whole (a
+ * datagram socket; a pipe shared with other writers, where a write is
+ * never split below PIPE_BUF) sees it: the prompt, then the mean.
+ */
+TEST(Writes, EachLineIsOneWrite)
+{
+	int s[2];
+	ASSERT_EQ(socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, s), 0);
+	Child child(SharedOutput{s[1]});
+	close(s[1]);
+	child.send("1 2 4\n");
+	Finished r = child.finish();
+	EXPECT_EQ(r.status, 0);
+	std::vector<std::string> writes;
+	char buf[4096];
+	for (ssize_t n; (n = recv(s[0], buf, sizeof buf, MSG_DONTWAIT)) > 0;)
+		writes.emplace_back(buf, n);
+	close(s[0]);
+	EXPECT_EQ(writes, (std::vector<std::string>{prompt, "2.33333" + nl}));
+}
+
+/*
+ * Descriptors that refuse every write, for good, each with an error that
+ * only it gives: the mean is lost, and the run fails with the message.
+ */
+struct Unwritable {
+	const char *name;
+	int (*open)();
+};
+
+void
+PrintTo(const Unwritable &u, std::ostream *os)
+{
+	*os << u.name;
+}
+
+class UnwritableDescriptor : public testing::TestWithParam<Unwritable> {};
+
+TEST_P(UnwritableDescriptor, FailsWithAMessage)
+{
+	int fd = GetParam().open();
+	ASSERT_GE(fd, 0);
+	Child child(SharedOutput{fd});
+	child.send("1 2 4\n");
+	Finished r = child.finish();
+	close(fd);
+	EXPECT_EQ(r.err, write_error);
+	EXPECT_EQ(r.status, 1);
+}
+
+const Unwritable unwritables[] = {
+	/* name                 open: the error */
+	{"SealedFile",          [] {	/* EPERM */
+		int fd = memfd_create("sealed", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+		return fd < 0 || fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE) == 0 ? fd : -1;
+	}},
+	{"SocketWithNoPeer",    [] {	/* EDESTADDRREQ */
+		return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+	}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Output, UnwritableDescriptor,
+    testing::ValuesIn(unwritables),
+    [](const testing::TestParamInfo<Unwritable> &info) {
+	    return info.param.name;
+    });
+
 /* Input sent in pieces, each after the program has fallen asleep waiting
  * for it. */
 struct Late {
@@ -253,6 +335,44 @@ INSTANTIATE_TEST_SUITE_P(NonBlockingOutput, LaggingTerminal,
     [](const testing::TestParamInfo<Lag> &info) { return info.param.name; });
 
 /*
+ * The same terminal hangs up (its window closed) while the program waits
+ * for room for the mean: the write then fails for good (EIO), and the run
+ * with it.
+ */
+TEST(NonBlockingOutput, HungUpTerminalFailsTheRun)
+{
+	if (windows_program)
+		GTEST_SKIP() << "Wine's console takes a terminal over";
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(SharedInput{fileno(f)}, Output::LaggingTerminal,
+	    Output::Pipe, 1);
+	child.asleep();
+	child.close_output();
+	Finished r = child.finish();
+	EXPECT_EQ(r.err, write_error);
+	EXPECT_EQ(r.status, 1);
+	std::fclose(f);
+}
+
+/*
+ * The same terminal takes only part of the prompt at first: the prompt
+ * waits too, and so must already be on the program's own buffer.
+ */
+TEST(NonBlockingOutput, PromptTakenInPartsComesWholeOnce)
+{
+	if (windows_program)
+		GTEST_SKIP() << "Wine's console takes a terminal over";
+	std::FILE *f = holding("1 2 4\n");
+	ASSERT_NE(f, nullptr);
+	Child child(SharedInput{fileno(f)}, Output::PromptCutTerminal,
+	    Output::Pipe, 12);
+	child.asleep();
+	expect_success(child.finish(), prompt + "2.33333" + nl);
+	std::fclose(f);
+}
+
+/*
  * Waiting costs no CPU and wakes the program seldom: a program that spins
  * on EAGAIN gives the same output, and uses all of a processor while its
  * input is late or its output full; one that polls with a timeout uses
@@ -280,6 +400,24 @@ expect_no_spin(Child &child, int ms = 300)
 	EXPECT_LT(woken, wakes_per_second * wall.count())
 	    << "the program woke " << woken << " times in " << wall.count()
 	    << " s while it waited";
+}
+
+/*
+ * A wait that poll refuses, for good (EINVAL: under a limit of no
+ * descriptors at all, set while the program waits), ends the input as a
+ * failed read does, rather than being tried again without end.
+ */
+TEST(NonBlockingInput, RefusedWaitEndsTheInput)
+{
+	if (windows_program || under_node())
+		GTEST_SKIP() << "the limit would hold for the launcher alone";
+	Child child({}, Output::Pipe, Input::NonBlockingPipe);
+	EXPECT_EQ(child.line(), prompt);
+	child.asleep();
+	child.limit_descriptors(0);
+	child.send("1 2");
+	EXPECT_EQ(child.line(), "nan" + nl);
+	expect_success(child.finish(), "");
 }
 
 /*
@@ -364,6 +502,27 @@ TEST(NonBlockingOutput, WaitsWithoutSpinning)
 }
 
 /*
+ * A wait for room for the mean after a wait for input, which has ended:
+ * the program must wait on its output, not poll the input that is always
+ * ready at its end.
+ */
+TEST(NonBlockingOutput, WaitsWithoutSpinningAfterWaitingForInput)
+{
+	/* A pipe of the test's, which it writes without draining the
+	 * program's output as Child's own input would. */
+	int in[2];
+	ASSERT_EQ(pipe2(in, O_CLOEXEC | O_NONBLOCK), 0);
+	Child child(SharedInput{in[0]}, Output::FullNonBlockingPipe,
+	    Output::Pipe);
+	close(in[0]);
+	child.asleep();
+	ASSERT_EQ(write(in[1], "1 2 4\n", 6), 6);
+	close(in[1]);
+	expect_no_spin(child);
+	expect_success(child.finish(), prompt + "2.33333" + nl);
+}
+
+/*
  * Standard output cannot be written, and the one message waits for a
  * standard error that has no room for it: the input is all in a file, so
  * that the program gets there before the test drains the pipe.
@@ -396,6 +555,19 @@ TEST(FileSizeLimit, MeanCutShortFailsWithAMessage)
 		EXPECT_EQ(r.err, write_error) << cut;
 		EXPECT_EQ(r.status, 1) << cut;
 	}
+}
+
+/*
+ * The buffers are static, not on the stack: 32 KiB of stack, half of
+ * standard input's buffer, is enough, as a stack of 64 KiB is in a
+ * WebAssembly runtime.  A launcher would run under the limit itself.
+ */
+TEST(StackLimit, BuffersAreNotOnTheStack)
+{
+	if (!tested::launcher.empty() || under_node())
+		GTEST_SKIP() << "the limit would hold for the launcher's stack";
+	expect_success(run_with_stack("1 2 4\n", 32 * 1024),
+	    prompt + "2.33333" + nl);
 }
 
 TEST(FileSizeLimit, ExactFitSucceeds)

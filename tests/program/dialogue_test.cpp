@@ -129,6 +129,21 @@ TEST(Dialogue, GoneReader)
 	}
 }
 
+/*
+ * A parent that ignores SIGPIPE passes that on: the write to the gone
+ * reader then fails (EPIPE), for good, as on a full device.
+ */
+TEST(Dialogue, GoneReaderWithSigpipeIgnored)
+{
+	Child child(SigpipeIgnored{});
+	EXPECT_EQ(child.line(), prompt);
+	child.close_output();
+	child.send("1 2 4\n");
+	Finished r = child.finish();
+	EXPECT_EQ(r.err, write_error);
+	EXPECT_EQ(r.status, 1);
+}
+
 TEST(Dialogue, ArgumentsAreIgnored)
 {
 	expect_success(run("1 2 4\n", {"7", "--help", "-", "fichier"}),
@@ -214,6 +229,14 @@ INSTANTIATE_TEST_SUITE_P(Output, UnwritableOutput,
     [](const testing::TestParamInfo<Output> &info) {
 	    return info.param == Output::DevFull ? "DeviceFull" : "Closed";
     });
+
+/* The nan that a failed read leaves is lost as a mean would be. */
+TEST(Dialogue, NanLostFailsWithAMessage)
+{
+	Finished r = run("x\n", {}, Output::DevFull);
+	EXPECT_EQ(r.err, write_error);
+	EXPECT_EQ(r.status, 1);
+}
 
 /* Nowhere to say it: the status alone tells that the mean was lost. */
 TEST(UnwritableError, StatusStillTellsTheFailure)

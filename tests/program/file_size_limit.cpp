@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 /* Runs the child that start makes, on the file of the test's own that
@@ -71,4 +72,26 @@ run_into_file(SharedInput in, std::size_t size)
 		restore();
 		return child.finish();
 	});
+}
+
+Finished
+run_with_stack(const std::string &input, std::size_t size)
+{
+	/* The child inherits the limit; the test's own is put back at once,
+	 * and posix_spawn runs the child's start on a stack of its own. */
+	rlimit unlimited, cut;
+	getrlimit(RLIMIT_STACK, &unlimited);
+	cut = unlimited;
+	cut.rlim_cur = size;
+	setrlimit(RLIMIT_STACK, &cut);
+	std::unique_ptr<Child> child;
+	try {
+		child = std::make_unique<Child>();
+	} catch (...) {
+		setrlimit(RLIMIT_STACK, &unlimited);
+		throw;
+	}
+	setrlimit(RLIMIT_STACK, &unlimited);
+	child->send(input);
+	return child->finish();
 }

@@ -22,4 +22,8 @@ Finished run_into_file(SharedInput in, std::size_t size);
 inline const char *const wine_is_limited =
     "the limit holds for Wine's own files";
 
+/* Runs the program on input with a stack that may grow to size bytes
+ * (RLIMIT_STACK), as a small machine or a thread's stack may hold it. */
+Finished run_with_stack(const std::string &input, std::size_t size);
+
 #endif

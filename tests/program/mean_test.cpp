@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 void
@@ -122,6 +126,8 @@ constructed()
 		 * after the point, and before it. */
 		{"ZerosPastMidpointRoundDownToEven", thrice(midpoint + zeros803), "1"},
 		{"ZerosBeforePointPastMidpoint", thrice(midpoint_digits + zeros803 + "e-856"), "1"},
+		/* A hair on one number, and zeros past the midpoint on the next. */
+		{"HairOfOneNumberIsNotTheNext", above(one_up) + " " + one_up + zeros803 + " -2\n", "7.40149e-17"},
 		/* The largest numbers that the division forms. */
 		{"LongestDigitsAtLowExponent", std::string(801, '9') + "e-1114 0 0\n", "3.33333e-314"},
 		{"ColonEndsDigitsPastKept", "0." + std::string(801, '1') + ": 2 3\n", "nan"},
@@ -144,6 +150,8 @@ constructed()
 		{"HugeExponentOverflows", "1e99999999999999999999 2 4\n", "nan"},
 		{"ZeroWithHugeExponentIsZero", "0e99999999999999999999 2 4\n", "2"},
 		{"ExponentAtItsSaturationIsTaken", "0e1000000000000000000 2 3\n", "1.66667"},
+		/* Eight NULs where blanks may come are no blanks. */
+		{"NulsAreNoBlanks", "1 2" + std::string(8, '\0') + "3\n", "nan"},
 		{"BlanksAcrossBuffers", std::string(200000, '\v') + "1" + std::string(70000, '\f') + "2\r\n4", "2.33333"},
 		{"HugeNegativeExponentIsMinusZero", thrice("-1e-99999999999999999999"), "-0"},
 	};
@@ -151,5 +159,62 @@ constructed()
 
 INSTANTIATE_TEST_SUITE_P(Table, Constructed, testing::ValuesIn(constructed()),
     [](const testing::TestParamInfo<Built> &info) { return info.param.name; });
+
+/*
+ * More zeros than a 32-bit count holds, 2^31 and a thousand, written
+ * through a pipe a piece at a time: each counts, before the point or after
+ * it, as the kept digits would.
+ */
+struct Long {
+	const char *name, *before, *after, *mean;
+};
+
+void
+PrintTo(const Long &c, std::ostream *os)
+{
+	*os << c.before << "0..." << c.after;
+}
+
+class LongRun : public testing::TestWithParam<Long> {};
+
+TEST_P(LongRun, IsCountedWhole)
+{
+	int in[2];
+	ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+	Child child(SharedInput{in[0]});
+	close(in[0]);
+	std::thread writer([&] {
+		auto put = [&](const std::string &s) {
+			for (std::size_t at = 0; at < s.size();) {
+				ssize_t n = write(in[1], s.data() + at, s.size() - at);
+				if (n <= 0)
+					return false;
+				at += n;
+			}
+			return true;
+		};
+		const std::string zeros(1 << 20, '0');
+		std::int64_t left = (std::int64_t{1} << 31) + 1000;
+		bool ok = put(GetParam().before);
+		for (; ok && left >= std::int64_t{1} << 20; left -= 1 << 20)
+			ok = put(zeros);
+		ok = ok && put(std::string(left, '0')) && put(GetParam().after);
+		close(in[1]);
+	});
+	Finished r = child.finish();
+	writer.join();
+	expect_success(r, prompt + GetParam().mean + nl);
+}
+
+const Long long_runs[] = {
+	/* name                    before  zeros   after       mean */
+	{"ZerosBeforeThePoint",  "1",            " 2 4\n",   "nan"},
+	{"ZerosAfterThePoint",   "0.",           "1 2 4\n",  "2"},
+	/* An exponent beyond 2^31 too, which scales it back to 1. */
+	{"ScaledBackByTheirCount", "0.",         "1e2147484649 2 3\n", "2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LongRun, testing::ValuesIn(long_runs),
+    [](const testing::TestParamInfo<Long> &info) { return info.param.name; });
 
 } // namespace

@@ -161,3 +161,19 @@ mapped_bytes(pid_t pid)
 	return status_field("/proc/" + std::to_string(pid) + "/status",
 	    "VmSize") * 1024;
 }
+
+long long
+bytes_written(pid_t pid)
+{
+	std::string text;
+	int fd = open(("/proc/" + std::to_string(pid) + "/io").c_str(),
+	    O_RDONLY | O_CLOEXEC);
+	if (fd >= 0) {
+		char buf[512];
+		for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+			text.append(buf, n);
+		close(fd);
+	}
+	std::size_t at = text.find("wchar: ");
+	return at == std::string::npos ? 0 : std::stoll(text.substr(at + 7));
+}

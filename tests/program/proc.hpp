@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 /*
  * What /proc tells of the child's processes: whether they are asleep, the
- * CPU time that they use, how often they wake, and their memory.  Under
+ * CPU time that they use, how often they wake, their memory, and what
+ * they write.  Under
  * Wine a Windows program is a process of its own beside the one started,
  * in its group.
  */
@@ -31,5 +32,8 @@ long group_peak_kib(pid_t group);
 
 /* The size of the process's address space, in bytes; 0 when it is gone. */
 long mapped_bytes(pid_t pid);
+
+/* The bytes that the process has written, to any file; 0 when gone. */
+long long bytes_written(pid_t pid);
 
 #endif

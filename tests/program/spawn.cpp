@@ -14,7 +14,7 @@ extern char **environ;
 
 pid_t
 spawn(const std::vector<std::string> &args, const Route (&routes)[3],
-    bool at_terminal)
+    bool at_terminal, bool sigpipe_ignored)
 {
 	posix_spawn_file_actions_t fa;
 	posix_spawn_file_actions_init(&fa);
@@ -46,12 +46,13 @@ spawn(const std::vector<std::string> &args, const Route (&routes)[3],
 	argv.push_back(nullptr);
 
 	/* SIGPIPE's default action, as a shell starts a program, which the
-	 * test's own ignoring would pass on. */
+	 * test's own ignoring would pass on, unless asked for. */
 	posix_spawnattr_t attr;
 	posix_spawnattr_init(&attr);
 	sigset_t defaults;
 	sigemptyset(&defaults);
-	sigaddset(&defaults, SIGPIPE);
+	if (!sigpipe_ignored)
+		sigaddset(&defaults, SIGPIPE);
 	posix_spawnattr_setsigdefault(&attr, &defaults);
 	posix_spawnattr_setpgroup(&attr, 0);
 	posix_spawnattr_setflags(&attr,

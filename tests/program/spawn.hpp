@@ -22,9 +22,10 @@ struct Route {
  * Starts the program with args and standard input, output and error as
  * routes says, in a process group of its own, which holds every process
  * that the launcher starts for it (Wine's console, cmd): the child's id.
- * at_terminal: its standard input is a terminal.
+ * at_terminal: its standard input is a terminal.  sigpipe_ignored: SIGPIPE
+ * ignored, as some parents leave it, rather than its default action.
  */
 pid_t spawn(const std::vector<std::string> &args, const Route (&routes)[3],
-    bool at_terminal);
+    bool at_terminal, bool sigpipe_ignored = false);
 
 #endif
