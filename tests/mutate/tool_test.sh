@@ -99,11 +99,11 @@ grep -q "$survived" "$scratch.out" ||
 grep -q '^made 1 .*surviving 1' "$scratch.out" ||
     fail "--since: not the one change surviving"
 
-# A change of the tests beyond their rows: every change is run again.
+# A change of the tests beyond their rows: named, for a full run.
 printf 'int mutate_test_helper_changed;\n' >>"$scratch/tests/program/child.cpp"
-[ "$("$scratch/tests/mutate/mutate" --since HEAD --list 2>/dev/null | grep -c '^src/')" \
-    -eq "$("$scratch/tests/mutate/mutate" --list | grep -c '^src/')" ] ||
-    fail "--since narrows a change of the tests that it cannot"
+"$scratch/tests/mutate/mutate" --since HEAD --list 2>&1 |
+    grep -q '^mutate: .*a full run is due, in: tests/program/child\.cpp$' ||
+    fail "--since does not name the helper that changed"
 git checkout -q -- tests/program/child.cpp tests/program/mean_test.cpp
 
 # Both run: one caught, the one that only the rows caught surviving.
