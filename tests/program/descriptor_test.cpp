@@ -160,6 +160,9 @@ TEST(UnreadableInput, ClosedEndsTheInput)
  * ready: an error for good, not a wait. */
 TEST(UnreadableInput, EpollEndsTheInput)
 {
+	if (under_node())
+		GTEST_SKIP() << "Node.js does not start on such a descriptor "
+		    "(uvwasi_init: EINVAL)";
 	int fd = epoll_create1(EPOLL_CLOEXEC);
 	ASSERT_GE(fd, 0);
 	Child child(SharedInput{fd});
@@ -350,9 +353,15 @@ TEST(NonBlockingOutput, HungUpTerminalFailsTheRun)
 	child.asleep();
 	child.close_output();
 	Finished r = child.finish();
+	std::fclose(f);
+	if (under_node() && r.err.find("node::ResetStdio") != std::string::npos) {
+		EXPECT_EQ(r.err.substr(0, write_error.size()), write_error);
+		GTEST_SKIP() << "this Node.js aborts as it ends, after the "
+		    "program's message: it cannot give a hung-up terminal its "
+		    "modes back";
+	}
 	EXPECT_EQ(r.err, write_error);
 	EXPECT_EQ(r.status, 1);
-	std::fclose(f);
 }
 
 /*
@@ -409,8 +418,12 @@ expect_no_spin(Child &child, int ms = 300)
  */
 TEST(NonBlockingInput, RefusedWaitEndsTheInput)
 {
-	if (windows_program || under_node())
+	if (windows_program || under_node() || under_wasmedge())
 		GTEST_SKIP() << "the limit would hold for the launcher alone";
+#ifdef __SANITIZE_ADDRESS__
+	GTEST_SKIP() << "the sanitizers need descriptors of their own to "
+	    "check the program";
+#endif
 	Child child({}, Output::Pipe, Input::NonBlockingPipe);
 	EXPECT_EQ(child.line(), prompt);
 	child.asleep();

@@ -11,12 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 void
@@ -161,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Constructed, testing::ValuesIn(constructed()),
     [](const testing::TestParamInfo<Built> &info) { return info.param.name; });
 
 /*
- * More zeros than a 32-bit count holds, 2^31 and a thousand, written
+ * More zeros than a 32-bit count holds, 2^31 and a thousand, sent
  * through a pipe a piece at a time: each counts, before the point or after
  * it, as the kept digits would.
  */
@@ -179,31 +175,17 @@ class LongRun : public testing::TestWithParam<Long> {};
 
 TEST_P(LongRun, IsCountedWhole)
 {
-	int in[2];
-	ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
-	Child child(SharedInput{in[0]});
-	close(in[0]);
-	std::thread writer([&] {
-		auto put = [&](const std::string &s) {
-			for (std::size_t at = 0; at < s.size();) {
-				ssize_t n = write(in[1], s.data() + at, s.size() - at);
-				if (n <= 0)
-					return false;
-				at += n;
-			}
-			return true;
-		};
-		const std::string zeros(1 << 20, '0');
-		std::int64_t left = (std::int64_t{1} << 31) + 1000;
-		bool ok = put(GetParam().before);
-		for (; ok && left >= std::int64_t{1} << 20; left -= 1 << 20)
-			ok = put(zeros);
-		ok = ok && put(std::string(left, '0')) && put(GetParam().after);
-		close(in[1]);
-	});
-	Finished r = child.finish();
-	writer.join();
-	expect_success(r, prompt + GetParam().mean + nl);
+	if (under_wasmedge())
+		GTEST_SKIP() << "2 GiB takes WasmEdge's interpreter a minute";
+	Child child;
+	/* A piece at a time, so that the harness sees each taken. */
+	const std::string zeros(1 << 16, '0');
+	child.send(GetParam().before);
+	std::int64_t left = (std::int64_t{1} << 31) + 1000;
+	for (; left >= 1 << 16; left -= 1 << 16)
+		child.send(zeros);
+	child.send(std::string(left, '0') + GetParam().after);
+	expect_success(child.finish(), prompt + GetParam().mean + nl);
 }
 
 const Long long_runs[] = {
