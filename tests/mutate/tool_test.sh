@@ -99,12 +99,16 @@ grep -q "$survived" "$scratch.out" ||
 grep -q '^made 1 .*surviving 1' "$scratch.out" ||
     fail "--since: not the one change surviving"
 
-# A change of the tests beyond their rows: named, for a full run.
+# A change of the tests beyond their rows, and a file of them taken out:
+# named, for a full run; not a change of their Markdown.
 printf 'int mutate_test_helper_changed;\n' >>"$scratch/tests/program/child.cpp"
+rm "$scratch/tests/program/nowait_pipe.cpp"
+printf 'A line more.\n' >>"$scratch/tests/promises.md"
 "$scratch/tests/mutate/mutate" --since HEAD --list 2>&1 |
-    grep -q '^mutate: .*a full run is due, in: tests/program/child\.cpp$' ||
-    fail "--since does not name the helper that changed"
-git checkout -q -- tests/program/child.cpp tests/program/mean_test.cpp
+    grep -q '^mutate: .*a full run is due, in: tests/program/child\.cpp, tests/program/nowait_pipe\.cpp$' ||
+    fail "--since does not name just the helpers that changed"
+git checkout -q -- tests/program/child.cpp tests/program/mean_test.cpp \
+    tests/program/nowait_pipe.cpp tests/promises.md
 
 # Both run: one caught, the one that only the rows caught surviving.
 take_out
