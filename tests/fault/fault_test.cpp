@@ -376,7 +376,7 @@ struct Seen {
 };
 
 struct Row {
-	std::string call, error, when, outcome;
+	std::string call, error, when, outcome, after;
 	int line;
 };
 
@@ -400,6 +400,7 @@ table()
 			throw std::runtime_error(std::string(
 			    MOYENNE_FAULT_TABLE ":") + std::to_string(n) +
 			    ": want call, error, when and outcome");
+		words >> r.after;
 		rows.push_back(r);
 	}
 	return rows;
@@ -430,7 +431,7 @@ shown(const std::string &s)
  * at every one after it when on. */
 Verdict
 judged(const Situation &s, const std::string &call, const Fault &fault,
-    int when, bool on, const Outcome &want)
+    int when, bool on, const Outcome &want, const std::string &after)
 {
 	std::string trace = "trace=read," + call;
 	for (const std::string &i : s.injected)
@@ -450,6 +451,14 @@ judged(const Situation &s, const std::string &call, const Fault &fault,
 	if (!injected)
 		return {call + " call " + std::to_string(when) +
 		    " was not failed", r.log + r.err};
+	if (!after.empty()) {
+		auto made = calls(r.log);
+		auto first = std::find_if(made.begin(), made.end(),
+		    [&after](auto &c) { return c.first == after; });
+		if (first == made.end() || first->second.find("(INJECTED)") ==
+		    std::string::npos)
+			return {after + " call 1 was not failed", r.log + r.err};
+	}
 	std::ostringstream wrong;
 	if (r.out != want.out)
 		wrong << "; standard output " << shown(r.out) << ", not " <<
@@ -491,10 +500,11 @@ workers(std::size_t runs)
  */
 class Case : public testing::Test {
 public:
-	Case(const Situation &s, std::string call, std::vector<Fault> faults,
-	    int when, bool on, const Outcome &want) :
-	    s_(s), call_(std::move(call)), faults_(std::move(faults)),
-	    when_(when), on_(on), want_(want) {}
+	Case(Situation s, std::string call, std::vector<Fault> faults,
+	    int when, bool on, const Outcome &want, std::string after) :
+	    s_(std::move(s)), call_(std::move(call)),
+	    faults_(std::move(faults)), when_(when), on_(on), want_(want),
+	    after_(std::move(after)) {}
 
 	void
 	TestBody() override
@@ -514,7 +524,8 @@ public:
 				}
 				try {
 					verdicts[i] = judged(s_, call_,
-					    faults_[i], when_, on_, want_);
+					    faults_[i], when_, on_, want_,
+					    after_);
 				} catch (const std::exception &e) {
 					verdicts[i].wrong = e.what();
 				}
@@ -546,12 +557,13 @@ public:
 	}
 
 private:
-	const Situation &s_;
+	Situation s_;
 	std::string call_;
 	std::vector<Fault> faults_;
 	int when_;
 	bool on_;
 	const Outcome &want_;
+	std::string after_;
 };
 
 class Missing : public testing::Test {
@@ -664,10 +676,24 @@ register_cases()
 			if (!base.empty() && base.find_first_not_of(
 			    "0123456789") == std::string::npos)
 				whens.emplace_back(std::stoi(base), on);
+			/* A call failed before, at its first call, with an
+			 * error that it is made again for or done without:
+			 * the error that the C library leaves in errno. */
+			std::string after, after_error;
+			if (!r.after.empty()) {
+				std::size_t colon = r.after.find(':');
+				after = r.after.substr(0, colon);
+				if (colon != std::string::npos)
+					after_error = r.after.substr(colon + 1);
+			}
 			std::string wrong;
 			if (!other && !returned(r.error) && value(r.error) == 0)
 				wrong = "the C library names no error " +
 				    r.error;
+			else if (!r.after.empty() && (after == call ||
+			    value(after_error) == 0))
+				wrong = "after is another call and an error, "
+				    "as read:EINTR, not " + r.after;
 			else if (r.outcome == "-")
 				continue;
 			else if (o == outcomes.end())
@@ -693,7 +719,8 @@ register_cases()
 				std::string name = (returned(r.error) ?
 				    "returns_" : "") + r.error + "_at_" +
 				    std::to_string(w) + (on ? "_on" : "") +
-				    "_gives_" + r.outcome;
+				    "_gives_" + r.outcome + (after.empty() ? "" :
+				    "_after_" + after + "_" + after_error);
 				/* A - in --gtest_filter starts the tests
 				 * left out. */
 				std::replace(name.begin(), name.end(), '-',
@@ -712,14 +739,17 @@ register_cases()
 					    "returning " + r.error : r.error,
 					    injection(call, r.error, w, c)});
 				}
-				const Situation &s = *c.where;
+				Situation s = *c.where;
+				if (!after.empty())
+					s.injected.push_back(after + ":error=" +
+					    after_error + ":when=1");
 				const Outcome &want = o->second;
 				testing::RegisterTest(call.c_str(),
 				    name.c_str(), nullptr, s.name, __FILE__,
-				    __LINE__, [&s, call, faults, w, on, &want]()
-				    -> testing::Test * {
+				    __LINE__, [s, call, faults, w, on, &want,
+				    after]() -> testing::Test * {
 					return new Case(s, call, faults, w, on,
-					    want);
+					    want, after);
 				});
 			}
 		}
