@@ -33,7 +33,7 @@ struct After {
 };
 
 struct SharedFile {
-	const char *name;
+	std::string name;
 	std::string text;
 	std::vector<After> runs;
 };
@@ -113,6 +113,38 @@ const SharedFile shared_files[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Shared, File, testing::ValuesIn(shared_files),
+    [](const testing::TestParamInfo<SharedFile> &info) { return info.param.name; });
+
+/*
+ * The third number ending on each byte around the end of the first and
+ * the second 64 KiB block that the program reads, with more than a block
+ * after it.  Where it ends on a block's last byte, the character that
+ * ends it is the first of the next block, all of which is given back;
+ * a number across the boundary is read from both blocks.  The offset is
+ * the count of bytes up to the third number's last.
+ */
+std::vector<SharedFile>
+ending_around_blocks()
+{
+	const long block = 65536;
+	const std::string triple = "1 2 4000", rest = "\n5 6 7\n";
+	std::vector<SharedFile> rows;
+	for (long boundary : {block, 2 * block}) {
+		for (long end = boundary - 3; end <= boundary + 3; end++) {
+			std::string text = std::string(static_cast<std::size_t>(end) -
+			    triple.size(), ' ') + triple + rest +
+			    std::string(block, '\n');
+			long size = static_cast<long>(text.size());
+			rows.push_back({"ThirdNumberEndsAtOffset" +
+			    std::to_string(end), text,
+			    {{"1334.33", end}, {"6", end + 6}, {"nan", size}}});
+		}
+	}
+	return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockEnd, File,
+    testing::ValuesIn(ending_around_blocks()),
     [](const testing::TestParamInfo<SharedFile> &info) { return info.param.name; });
 
 /*
