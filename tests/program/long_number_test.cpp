@@ -156,6 +156,13 @@ const Endless beyond_32_bits[] = {
 	{"DigitsDroppedBeforeThePoint",  {{"1 2 3"}, {"0", past32}, {"e-4294968296"}},      "2"},
 	{"BlanksPast31BitsBeforeTheFirst", {{" ", past31}, {"1 2 4"}},                      "2.33333"},
 	{"BlanksOfEachKindBeforeTheThird", {{"1 2"}, {"\t\n\v\f\r   ", past32 / 8}, {"4"}},  "2.33333"},
+	/* An exponent of 11 digits, past 2^32, read whole, after a 1 and
+	 * as many zeros as its first ten digits say.  A saturation of the
+	 * written exponent at 1569325056 (10^17 cut to 32 bits) or below
+	 * stops within those ten, and the first number is then 1 or beyond
+	 * the range, not 0: as each character moves a number by a power of
+	 * ten at most, no input much shorter tells such a bound apart. */
+	{"ExponentOfElevenDigitsIsReadWhole", {{"1"}, {"0", 1569325056}, {"e-15693250560 2 3"}}, "1.66667"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streamed, BeyondThirtyTwoBits,
