@@ -1,0 +1,62 @@
+# SPDX-License-Identifier: MIT
+# Read by ctest as it starts, after the other folders' tests: every test
+# labelled unit, program or fault requires the fixture coverage, beside
+# the fixtures that it has, so that coverage.branches (its cleanup) reads
+# the counts once the last of them has ended.  The tests and their
+# properties are ctest's own listing, asked of a second ctest, which
+# stops here.
+if(DEFINED ENV{MOYENNE_COVERAGE_LISTING})
+	return()
+endif()
+set(ENV{MOYENNE_COVERAGE_LISTING} 1)
+execute_process(COMMAND ${ctest} --show-only=json-v1
+	WORKING_DIRECTORY ${build}
+	OUTPUT_VARIABLE json RESULT_VARIABLE status ERROR_VARIABLE said)
+unset(ENV{MOYENNE_COVERAGE_LISTING})
+if(NOT status EQUAL 0)
+	message(FATAL_ERROR "cannot list the tests (${status}): ${said}")
+endif()
+string(JSON count LENGTH "${json}" tests)
+if(count EQUAL 0)
+	return()
+endif()
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+	string(JSON name GET "${json}" tests ${i} name)
+	string(JSON properties ERROR_VARIABLE none GET "${json}" tests ${i}
+		properties)
+	if(none)
+		continue()
+	endif()
+	string(JSON n LENGTH "${properties}")
+	set(labels "")
+	set(fixtures "")
+	if(n GREATER 0)
+		math(EXPR top "${n} - 1")
+		foreach(j RANGE ${top})
+			string(JSON property GET "${properties}" ${j} name)
+			if(property MATCHES "^(LABELS|FIXTURES_REQUIRED)$")
+				string(JSON values GET "${properties}" ${j} value)
+				string(JSON m LENGTH "${values}")
+				math(EXPR vtop "${m} - 1")
+				foreach(k RANGE ${vtop})
+					string(JSON value GET "${values}" ${k})
+					if(property STREQUAL LABELS)
+						list(APPEND labels "${value}")
+					else()
+						list(APPEND fixtures "${value}")
+					endif()
+				endforeach()
+			endif()
+		endforeach()
+	endif()
+	foreach(label unit program fault)
+		list(FIND labels ${label} at)
+		if(NOT at EQUAL -1)
+			list(APPEND fixtures coverage)
+			set_tests_properties("${name}" PROPERTIES
+				FIXTURES_REQUIRED "${fixtures}")
+			break()
+		endif()
+	endforeach()
+endforeach()
