@@ -15,8 +15,10 @@ exceptions file, its fields separated by tabs:
 
     BUILD  FILE  LINE'S TEXT  BRANCH  WHY
 
-BUILD is x87 or emulated; the text is the line's, blanks collapsed; BRANCH
-is "branch N", N gcov's number of the branch on its line, from 0.
+BUILD is x87, emulated or both (x87,emulated); the text is the line's,
+blanks collapsed; BRANCH is "branch N", N the branch's place among those
+that gcovr gives the line (gcov's, but its calls and the branches that
+gcovr leaves out), from 0.
 """
 
 import argparse
@@ -43,12 +45,12 @@ def read_exceptions(path, build):
 			if len(fields) != 5 or not fields[4].strip() or \
 			    not fields[3].startswith('branch ') or \
 			    not fields[3][7:].isdigit() or \
-			    fields[0] not in ('x87', 'emulated'):
+			    not set(fields[0].split(',')) <= {'x87', 'emulated'}:
 				wrong.append('%s:%d: not BUILD, FILE, TEXT, '
 				    '"branch N" and WHY, separated by tabs' %
 				    (path, number))
 				continue
-			if fields[0] != build:
+			if build not in fields[0].split(','):
 				continue
 			key = (fields[1], text_of(fields[2]), int(fields[3][7:]))
 			named[key] = number
@@ -58,6 +60,9 @@ def read_exceptions(path, build):
 def judge(report, source, build, exceptions):
 	"""The complaints, one a line: none when the coverage holds."""
 	named, complaints = read_exceptions(exceptions, build)
+	if not report['files']:
+		complaints.append('no counts of src/: the tests that reach the '
+		    'program have not run since coverage.reset')
 	# (file, text, branch) -> [taken on each line of that text]
 	seen = {}
 	untaken = []
