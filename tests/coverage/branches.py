@@ -116,6 +116,10 @@ def main():
 		with open(args.path, encoding='utf-8') as f:
 			report = json.load(f)
 	else:
+		# Left out: the edges to the landing pads that g++ gives each
+		# call that may throw (the program throws nothing of its own;
+		# its one catch is counted), and the branches of lines with no
+		# code (the brace that ends that catch).
 		out = os.path.join(args.path, 'coverage.json')
 		src = os.path.join(args.source, 'src', '')
 		subprocess.run([args.gcovr, '--root', args.source,
