@@ -244,6 +244,23 @@ private:
 const std::vector<std::string> unseen = {"(unseen)"};
 
 /*
+ * Where a platform gives a kind otherwise, in one place: why a row is
+ * left out there, or nullptr.
+ */
+const char *
+left_out(Kind kind)
+{
+	if (windows_program && kind == Kind::Terminal)
+		return "Wine's console takes a terminal over: it drops what "
+		    "was typed before it starts, and wraps each write in "
+		    "escapes of its own";
+	if (under_node() && kind == Kind::EventFd)
+		return "Node.js does not start on an eventfd "
+		    "(uvwasi_init: EINVAL)";
+	return nullptr;
+}
+
+/*
  * Standard input of a kind: records or bytes sent before the program
  * starts (now), and each of the later ones once it has fallen asleep
  * waiting for it, so that a non-blocking one is seen to be waited on.
@@ -272,9 +289,22 @@ PrintTo(const Fed &c, std::ostream *os)
 
 class StandardInput : public testing::TestWithParam<Fed> {};
 
+/* A platform's own outcome, where it differs from Linux's. */
+Fed
+there(Fed c)
+{
+	/* WasmEdge grants no right to seek standard input: a file is as a
+	 * pipe, its rest read with the numbers and gone. */
+	if (under_wasmedge() && c.kind == Kind::File)
+		c.left = {};
+	return c;
+}
+
 TEST_P(StandardInput, GivesTheMean)
 {
-	const Fed &c = GetParam();
+	if (const char *why = left_out(GetParam().kind))
+		GTEST_SKIP() << why;
+	const Fed c = there(GetParam());
 	Ends ends(c.kind, true, c.mode);
 	for (const std::string &piece : c.now)
 		ends.put(piece);
@@ -384,9 +414,20 @@ PrintTo(const Written &c, std::ostream *os)
 
 class StandardOutput : public testing::TestWithParam<Written> {};
 
+Written
+there(Written c)
+{
+	/* Node.js opens /dev/null in place of a closed standard output. */
+	if (under_node() && c.kind == Kind::Closed && c.fd == 1)
+		c.status = 0;
+	return c;
+}
+
 TEST_P(StandardOutput, GetsTheLines)
 {
-	const Written &c = GetParam();
+	if (const char *why = left_out(GetParam().kind))
+		GTEST_SKIP() << why;
+	const Written c = there(GetParam());
 	Ends ends(c.kind, false, c.mode);
 	Finished r;
 	{
