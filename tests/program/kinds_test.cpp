@@ -24,8 +24,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,7 +37,9 @@ namespace {
 enum class Kind { File, Pipe, Fifo, Terminal, StreamSocket, SeqPacket,
     Datagram, EventFd, DevNull, DevZero, DevFull, Directory, Closed,
     OtherDirection };
-enum Mode { Blocking, NonBlocking };
+/* Full: non-blocking, and filled by the test, so that the program's
+ * write waits until the test drains it. */
+enum Mode { Blocking, NonBlocking, Full };
 
 /* One read or write is one record, kept whole or cut, never joined. */
 bool
@@ -58,7 +63,7 @@ public:
 			throw std::runtime_error(std::strerror(errno));
 		dir_ = dir;
 		open(input);
-		if (given >= 0 && mode == NonBlocking)
+		if (given >= 0 && mode != Blocking)
 			fcntl(given, F_SETFL, fcntl(given, F_GETFL) | O_NONBLOCK);
 	}
 
@@ -141,6 +146,37 @@ public:
 			lseek(peer, 0, SEEK_SET);
 		return drain(input == (kind_ == Kind::OtherDirection) ? peer :
 		    given);
+	}
+
+	/*
+	 * Fills a socket with writes of a byte until it takes no more,
+	 * then, for room, takes one back: its room is then for one write,
+	 * whatever its size, as a socket counts its buffers and not their
+	 * bytes, and the next waits until the test drains the filler.
+	 */
+	void
+	fill(bool room)
+	{
+		while (write(given, ".", 1) == 1)
+			filler_++;
+		char dot;
+		if (room && read(peer, &dot, 1) == 1)
+			filler_--;
+	}
+
+	/* Takes the filler out, and leaves what the program wrote. */
+	void
+	drain_filler()
+	{
+		fcntl(peer, F_SETFL, fcntl(peer, F_GETFL) & ~O_NONBLOCK);
+		char buf[4096];
+		for (ssize_t n; filler_ > 0; filler_ -= n) {
+			n = read(peer, buf, std::min(filler_, sizeof buf));
+			if (n <= 0 || std::string(buf, n) != std::string(n, '.')) {
+				ADD_FAILURE() << "the filler was not kept";
+				return;
+			}
+		}
 	}
 
 	int given = -1, peer = -1;
@@ -238,6 +274,7 @@ private:
 
 	Kind kind_;
 	std::string dir_;
+	std::size_t filler_ = 0;
 };
 
 /* What the next reader finds is not known, or not there to read. */
@@ -429,6 +466,10 @@ TEST_P(StandardOutput, GetsTheLines)
 		GTEST_SKIP() << why;
 	const Written c = there(GetParam());
 	Ends ends(c.kind, false, c.mode);
+	/* Room for the prompt, and the mean, or the message, waits for the
+	 * test to drain the filler. */
+	if (c.mode == Full)
+		ends.fill(c.fd == 1);
 	Finished r;
 	{
 		Child child = c.fd == 1 ? (c.kind == Kind::Closed ?
@@ -437,6 +478,10 @@ TEST_P(StandardOutput, GetsTheLines)
 		    Child({}, Output::DevFull, Input::Pipe, Output::Closed) :
 		    Child(Output::DevFull, SharedError{ends.given});
 		child.send("1 2 4\n");
+		if (c.mode == Full) {
+			child.asleep();
+			ends.drain_filler();
+		}
 		r = child.finish();
 	}
 	std::vector<std::string> lines;
@@ -471,6 +516,9 @@ const Written written[] = {
 	{"NonBlockingSeqPacket",         Kind::SeqPacket,      NonBlocking, 1,  {"prompt", "2.33333"},   0},
 	{"Datagram",                     Kind::Datagram,       Blocking,    1,  {"prompt", "2.33333"},   0},
 	{"NonBlockingDatagram",          Kind::Datagram,       NonBlocking, 1,  {"prompt", "2.33333"},   0},
+	{"FullStreamSocket",             Kind::StreamSocket,   Full,        1,  {"prompt", "2.33333"},   0},
+	{"FullSeqPacket",                Kind::SeqPacket,      Full,        1,  {"prompt", "2.33333"},   0},
+	{"FullDatagram",                 Kind::Datagram,       Full,        1,  {"prompt", "2.33333"},   0},
 	/* EINVAL: an eventfd takes eight bytes a write, no more. */
 	{"EventFd",                      Kind::EventFd,        Blocking,    1,  {},                      1},
 	{"NonBlockingEventFd",           Kind::EventFd,        NonBlocking, 1,  {},                      1},
@@ -490,6 +538,9 @@ const Written written[] = {
 	{"ErrorStreamSocket",            Kind::StreamSocket,   Blocking,    2,  {"error"},               1},
 	{"ErrorSeqPacket",               Kind::SeqPacket,      Blocking,    2,  {"error"},               1},
 	{"ErrorDatagram",                Kind::Datagram,       Blocking,    2,  {"error"},               1},
+	{"ErrorFullStreamSocket",        Kind::StreamSocket,   Full,        2,  {"error"},               1},
+	{"ErrorFullSeqPacket",           Kind::SeqPacket,      Full,        2,  {"error"},               1},
+	{"ErrorFullDatagram",            Kind::Datagram,       Full,        2,  {"error"},               1},
 	{"ErrorEventFd",                 Kind::EventFd,        Blocking,    2,  {},                      1},
 	{"ErrorDevNull",                 Kind::DevNull,        Blocking,    2,  {},                      1},
 	{"ErrorDevFull",                 Kind::DevFull,        Blocking,    2,  {},                      1},
