@@ -393,7 +393,8 @@ const Fed fed[] = {
 	{"DatagramEmptyRecordEnds",    Kind::Datagram,       Blocking,    {"1 2", "", "4\n"},       {},              "nan",     {"4\n"}},
 	{"DatagramRecordOfABlock",     Kind::Datagram,       Blocking,    {block + "1 ", "2 4\n"},  {},              "2.33333", {}},
 	{"NonBlockingDatagramLate",    Kind::Datagram,       NonBlocking, {},                       {"1 2", " 4\n"}, "2.33333", {}},
-	/* Its counter's eight bytes, as they lie in memory, a read. */
+	/* Its counter's eight bytes a read, in this machine's order: QEMU
+	 * turns the counter only of the eventfds that its program made. */
 	{"EventFd",                    Kind::EventFd,        Blocking,    {"1 2 4\n"},              {},              "2.33333", {}},
 	{"NonBlockingEventFdLate",     Kind::EventFd,        NonBlocking, {},                       {"1 2 4\n"},     "2.33333", {}},
 	{"DevNull",                    Kind::DevNull,        Blocking,    {},                       {},              "nan",     unseen},
