@@ -277,7 +277,8 @@ private:
 	std::size_t filler_ = 0;
 };
 
-/* What the next reader finds is not known, or not there to read. */
+/* What the next reader, or the test's end, finds there is the system's
+ * and not the program's, or is not there to read. */
 const std::vector<std::string> unseen = {"(unseen)"};
 
 /*
@@ -495,7 +496,7 @@ TEST_P(StandardOutput, GetsTheLines)
 			bytes += l;
 		lines = {bytes};
 	}
-	if (ends.peer >= 0) {
+	if (ends.peer >= 0 && c.lines != unseen) {
 		EXPECT_EQ(ends.left_for(false), lines);
 	}
 	bool failed = c.status != 0;
@@ -520,9 +521,12 @@ const Written written[] = {
 	{"FullStreamSocket",             Kind::StreamSocket,   Full,        1,  {"prompt", "2.33333"},   0},
 	{"FullSeqPacket",                Kind::SeqPacket,      Full,        1,  {"prompt", "2.33333"},   0},
 	{"FullDatagram",                 Kind::Datagram,       Full,        1,  {"prompt", "2.33333"},   0},
-	/* EINVAL: an eventfd takes eight bytes a write, no more. */
-	{"EventFd",                      Kind::EventFd,        Blocking,    1,  {},                      1},
-	{"NonBlockingEventFd",           Kind::EventFd,        NonBlocking, 1,  {},                      1},
+	/* EINVAL: an eventfd takes eight bytes a write.  What its counter
+	 * then holds is the kernel's: nothing where a longer write is
+	 * refused, the sum of the prompt's first words where its first
+	 * eight bytes are taken. */
+	{"EventFd",                      Kind::EventFd,        Blocking,    1,  unseen,                  1},
+	{"NonBlockingEventFd",           Kind::EventFd,        NonBlocking, 1,  unseen,                  1},
 	{"DevNull",                      Kind::DevNull,        Blocking,    1,  {},                      0},
 	{"DevZero",                      Kind::DevZero,        Blocking,    1,  {},                      0},
 	{"DevFull",                      Kind::DevFull,        Blocking,    1,  {},                      1},
@@ -542,7 +546,7 @@ const Written written[] = {
 	{"ErrorFullStreamSocket",        Kind::StreamSocket,   Full,        2,  {"error"},               1},
 	{"ErrorFullSeqPacket",           Kind::SeqPacket,      Full,        2,  {"error"},               1},
 	{"ErrorFullDatagram",            Kind::Datagram,       Full,        2,  {"error"},               1},
-	{"ErrorEventFd",                 Kind::EventFd,        Blocking,    2,  {},                      1},
+	{"ErrorEventFd",                 Kind::EventFd,        Blocking,    2,  unseen,                  1},
 	{"ErrorDevNull",                 Kind::DevNull,        Blocking,    2,  {},                      1},
 	{"ErrorDevFull",                 Kind::DevFull,        Blocking,    2,  {},                      1},
 	{"ErrorDirectory",               Kind::Directory,      Blocking,    2,  {},                      1},
