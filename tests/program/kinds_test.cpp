@@ -282,23 +282,6 @@ private:
 const std::vector<std::string> unseen = {"(unseen)"};
 
 /*
- * Where a platform gives a kind otherwise, in one place: why a row is
- * left out there, or nullptr.
- */
-const char *
-left_out(Kind kind)
-{
-	if (windows_program && kind == Kind::Terminal)
-		return "Wine's console takes a terminal over: it drops what "
-		    "was typed before it starts, and wraps each write in "
-		    "escapes of its own";
-	if (under_node() && kind == Kind::EventFd)
-		return "Node.js does not start on an eventfd "
-		    "(uvwasi_init: EINVAL)";
-	return nullptr;
-}
-
-/*
  * Standard input of a kind: records or bytes sent before the program
  * starts (now), and each of the later ones once it has fallen asleep
  * waiting for it, so that a non-blocking one is seen to be waited on.
@@ -325,9 +308,44 @@ PrintTo(const Fed &c, std::ostream *os)
 	}
 }
 
-class StandardInput : public testing::TestWithParam<Fed> {};
+/*
+ * Standard output, or standard error after standard output has failed,
+ * of a kind: what its reader finds there (each record, or the bytes as
+ * one: "prompt", "error", or a line), and the status.
+ */
+struct Written {
+	const char *name;
+	Kind kind;
+	Mode mode;
+	int fd;	/* 1, or 2 with standard output /dev/full */
+	std::vector<std::string> lines;
+	int status;
+};
 
-/* A platform's own outcome, where it differs from Linux's. */
+void
+PrintTo(const Written &c, std::ostream *os)
+{
+	*os << "descriptor " << c.fd;
+}
+
+/*
+ * Where a platform gives a kind otherwise, all in one place: left_out()
+ * says why a row is left out there (or nullptr), and there() gives a row
+ * the platform's own outcome.
+ */
+const char *
+left_out(Kind kind)
+{
+	if (windows_program && kind == Kind::Terminal)
+		return "Wine's console takes a terminal over: it drops what "
+		    "was typed before it starts, and wraps each write in "
+		    "escapes of its own";
+	if (under_node() && kind == Kind::EventFd)
+		return "Node.js does not start on an eventfd "
+		    "(uvwasi_init: EINVAL)";
+	return nullptr;
+}
+
 Fed
 there(Fed c)
 {
@@ -337,6 +355,17 @@ there(Fed c)
 		c.left = {};
 	return c;
 }
+
+Written
+there(Written c)
+{
+	/* Node.js opens /dev/null in place of a closed standard output. */
+	if (under_node() && c.kind == Kind::Closed && c.fd == 1)
+		c.status = 0;
+	return c;
+}
+
+class StandardInput : public testing::TestWithParam<Fed> {};
 
 TEST_P(StandardInput, GivesTheMean)
 {
@@ -431,36 +460,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Awaiting, StandardInput,
     testing::ValuesIn(fed_awaiting),
     [](const testing::TestParamInfo<Fed> &info) { return info.param.name; });
 
-/*
- * Standard output, or standard error after standard output has failed,
- * of a kind: what its reader finds there (each record, or the bytes as
- * one: "prompt", "error", or a line), and the status.
- */
-struct Written {
-	const char *name;
-	Kind kind;
-	Mode mode;
-	int fd;	/* 1, or 2 with standard output /dev/full */
-	std::vector<std::string> lines;
-	int status;
-};
-
-void
-PrintTo(const Written &c, std::ostream *os)
-{
-	*os << "descriptor " << c.fd;
-}
-
 class StandardOutput : public testing::TestWithParam<Written> {};
-
-Written
-there(Written c)
-{
-	/* Node.js opens /dev/null in place of a closed standard output. */
-	if (under_node() && c.kind == Kind::Closed && c.fd == 1)
-		c.status = 0;
-	return c;
-}
 
 TEST_P(StandardOutput, GetsTheLines)
 {
