@@ -16,9 +16,10 @@
  * around a block's end, with a second run after it; and an output whose
  * reader leaves before the prompt, after it, or after the mean.
  *
- * A launcher (QEMU, Wine, Node.js, WasmEdge) makes each run slower, so
- * there the families make fewer cases: MOYENNE_BOUNDARY_ROUNDS sets how
- * many rounds of them, 24 natively and 1 under a launcher otherwise.
+ * A launcher makes each run slower, so there the families make fewer
+ * cases: MOYENNE_BOUNDARY_ROUNDS sets how many rounds of them, 24
+ * natively, 4 under QEMU and 1 under Wine, Node.js and WasmEdge
+ * otherwise.
  */
 
 #include "child.hpp"
@@ -284,11 +285,16 @@ short_form(const std::string &text)
 	return s;
 }
 
+/* Natively a run takes milliseconds, under QEMU some tens of them, and
+ * under Wine, Node.js and WasmEdge up to a tenth of a second. */
 int
 rounds()
 {
+	const std::string &launcher = tested::launcher;
+	int otherwise = launcher.empty() ? 24 :
+	    launcher.find("qemu-") != std::string::npos ? 4 : 1;
 	return static_cast<int>(case_count("MOYENNE_BOUNDARY_ROUNDS",
-	    tested::launcher.empty() ? 24 : 1));
+	    otherwise));
 }
 
 /* A case: its input, and what differs when it is run (empty when all is
@@ -577,7 +583,11 @@ shared_differs(const Shared &c)
 	std::string differs;
 	for (std::size_t i = 0; i < c.readers.size() && differs.empty(); i++) {
 		Reader reader = c.readers[i];
-		Run want = reader == Reader::GoneBeforePrompt ?
+		/* On Linux SIGPIPE ends the program at its prompt, before it
+		 * reads; where the write fails instead, the program reads on
+		 * and leaves the file as a run does. */
+		bool stops = !windows_program && !under_node();
+		Run want = reader == Reader::GoneBeforePrompt && stops ?
 		    Run{"", pos} : model(c.text, pos);
 		Finished r = run_with(fd, reader);
 		std::string run = "run " + std::to_string(i) + ": ";
