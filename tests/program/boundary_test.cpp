@@ -47,12 +47,19 @@
 
 namespace {
 
-/* The x87 unit's format, whatever -mlong-double-* makes of long double. */
-#if defined(__clang__)
-static_assert(LDBL_MANT_DIG == 64, "the model needs the x87 format");
+/* The x87 unit's format, whatever -mlong-double-* makes of long double;
+ * clang names it only as long double, which -mlong-double-64 takes from
+ * it (the libc++-long-double-64 build, whose harness runs no target's
+ * programs): there the model is missing, and its tests are skipped. */
+#if defined(__clang__) && LDBL_MANT_DIG == 64
+#define MODEL 1
 typedef long double x87;
-#else
+#elif !defined(__clang__)
+#define MODEL 1
 __extension__ typedef __float80 x87;
+#else
+#define MODEL 0
+typedef double x87;
 #endif
 
 const long block = 65536;
@@ -311,6 +318,8 @@ each_case(const char *name, long long count,
     const std::function<Case(Random &)> &make,
     const std::function<std::string(const Case &)> &check)
 {
+	if (!MODEL)
+		GTEST_SKIP() << "no x87 format in this build of the harness";
 	Random rng(seed);
 	long long differing = 0;
 	for (long long i = 0; i < count; i++) {
