@@ -304,6 +304,15 @@ rounds()
 	    otherwise));
 }
 
+/* What a run did, for a failure's message. */
+std::string
+seen(const Finished &r)
+{
+	return "wrote " + testing::PrintToString(r.out) + " and " +
+	    testing::PrintToString(r.err) + " status " +
+	    std::to_string(r.status);
+}
+
 /* A case: its input, and what differs when it is run (empty when all is
  * as the model says). */
 struct Case {
@@ -552,8 +561,7 @@ gone_differs(const Finished &r)
 	int status = fails ? 1 : 128 + SIGPIPE;
 	if (r.err == (fails ? write_error : "") && r.status == status)
 		return "";
-	return "for a reader gone, status " + std::to_string(r.status) +
-	    " and error " + testing::PrintToString(r.err);
+	return "for a reader gone, " + seen(r);
 }
 
 Finished
@@ -603,9 +611,7 @@ shared_differs(const Shared &c)
 		if (reader == Reader::Stays) {
 			std::string out = prompt + want.mean + nl;
 			if (r.out != out || !r.err.empty() || r.status != 0)
-				differs = run + "wrote " +
-				    testing::PrintToString(r.out) + " status " +
-				    std::to_string(r.status) + ", not " +
+				differs = run + seen(r) + ", not " +
 				    testing::PrintToString(out);
 		} else {
 			differs = gone_differs(r);
@@ -678,9 +684,7 @@ TEST(Generated, MidpointsBetweenDoubles)
 		std::string want = prompt + model(c.text, 0).mean + nl;
 		if (r.out == want && r.err.empty() && r.status == 0)
 			return std::string();
-		return "wrote " + testing::PrintToString(r.out) + " status " +
-		    std::to_string(r.status) + ", not " +
-		    testing::PrintToString(want);
+		return seen(r) + ", not " + testing::PrintToString(want);
 	});
 }
 
