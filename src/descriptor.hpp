@@ -46,25 +46,25 @@ namespace descriptor::raw {
 inline int
 read(int fd, void *p, unsigned n)
 {
-	return _read(fd, p, n);
+	return ::_read(fd, p, n);
 }
 
 inline int
 write(int fd, const void *p, unsigned n)
 {
-	return _write(fd, p, n);
+	return ::_write(fd, p, n);
 }
 
 inline int
-fstat(int fd, struct _stat64 *st)
+file_status(int fd, struct _stat64 *st)
 {
-	return _fstat64(fd, st);
+	return ::_fstat64(fd, st);
 }
 
 inline long long
-lseek(int fd, long long n, int whence)
+seek(int fd, long long n, int whence)
 {
-	return _lseeki64(fd, n, whence);
+	return ::_lseeki64(fd, n, whence);
 }
 #else
 inline ssize_t
@@ -86,7 +86,7 @@ poll(pollfd *fds, nfds_t n, int timeout)
 }
 
 inline off_t
-lseek(int fd, off_t n, int whence)
+seek(int fd, off_t n, int whence)
 {
 	return ::lseek(fd, n, whence);
 }
@@ -170,8 +170,8 @@ inline bool
 seek_back(int fd, long long n)
 {
 	struct _stat64 st;
-	return raw::fstat(fd, &st) == 0 && (st.st_mode & _S_IFREG) &&
-	    raw::lseek(fd, -n, SEEK_CUR) != -1;
+	return raw::file_status(fd, &st) == 0 && (st.st_mode & _S_IFREG) &&
+	    raw::seek(fd, -n, SEEK_CUR) != -1;
 }
 
 #else
@@ -216,7 +216,7 @@ wait(int fd, bool output)
 inline bool
 seek_back(int fd, long long n)
 {
-	return raw::lseek(fd, -n, SEEK_CUR) != -1;
+	return raw::seek(fd, -n, SEEK_CUR) != -1;
 }
 
 #endif

@@ -230,7 +230,7 @@ read(int fd, void *p, unsigned n)
 		return seam::failed(*f);
 	if (f && f->gives == seam::Gives::zero)
 		return 0;
-	return _read(fd, p, seam::asked(f, n));
+	return ::_read(fd, p, seam::asked(f, n));
 }
 
 inline int
@@ -241,22 +241,22 @@ write(int fd, const void *p, unsigned n)
 		return seam::failed(*f);
 	if (f && f->gives == seam::Gives::zero)
 		return 0;
-	return _write(fd, p, seam::asked(f, n));
+	return ::_write(fd, p, seam::asked(f, n));
 }
 
 inline int
-fstat(int fd, struct _stat64 *st)
+file_status(int fd, struct _stat64 *st)
 {
-	return _fstat64(fd, st);
+	return ::_fstat64(fd, st);
 }
 
 inline long long
-lseek(int fd, long long n, int whence)
+seek(int fd, long long n, int whence)
 {
 	seam::Fault *f = seam::faults.next("seek");
 	if (f && f->gives == seam::Gives::error)
 		return seam::failed(*f);
-	return _lseeki64(fd, n, whence);
+	return ::_lseeki64(fd, n, whence);
 }
 #else
 inline ssize_t
@@ -297,7 +297,7 @@ poll(pollfd *fds, nfds_t n, int timeout)
 }
 
 inline off_t
-lseek(int fd, off_t n, int whence)
+seek(int fd, off_t n, int whence)
 {
 	seam::Fault *f = seam::faults.next("seek");
 	if (f && f->gives == seam::Gives::error)

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,15 +122,66 @@ contents(int fd)
 	return s;
 }
 
-/* Runs the program with MOYENNE_FAULT=fault on the input; one that has
- * not ended after limit seconds is ended. */
-Finished
-run(const std::string &fault, const std::string &text, double limit)
+/* A socket of the test's, and the end given to the program. */
+struct Socket {
+	int mine, theirs;
+};
+
+Socket
+socket_pair()
 {
-	int in = scratch(), out = scratch(), err = scratch();
-	if (write(in, text.data(), text.size()) != ssize_t(text.size()))
-		throw std::runtime_error("cannot write the input");
-	lseek(in, 0, SEEK_SET);
+	int s[2];
+	if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s) != 0)
+		throw std::runtime_error("no socket");
+	return {s[0], s[1]};
+}
+
+/* What is left to read in a socket. */
+std::size_t
+left(int fd)
+{
+	fcntl(fd, F_SETFL, O_NONBLOCK);
+	std::size_t n = 0;
+	char buf[65536];
+	ssize_t got;
+	while ((got = read(fd, buf, sizeof buf)) > 0)
+		n += static_cast<std::size_t>(got);
+	return n;
+}
+
+/*
+ * Runs the program with MOYENNE_FAULT=fault on the input; one that has
+ * not ended after limit seconds is ended.  The input and the output are
+ * files, or sockets for a program that is to wait in poll: Node's WASI
+ * fails a wait on a file, and WasmEdge's never ends.  A socket cannot
+ * seek: there the offset is what the program took from it.
+ */
+Finished
+run(const std::string &fault, const std::string &text, double limit,
+    bool sockets)
+{
+	int in, out, err = scratch();
+	Socket sin{-1, -1}, sout{-1, -1};
+	if (sockets) {
+		sin = socket_pair();
+		sout = socket_pair();
+		in = sin.theirs;
+		out = sout.theirs;
+		/* Its buffer holds the whole input.  Its writer stays,
+		 * so that no platform reports a hang-up: the program
+		 * needs no end of input after the three numbers. */
+		int size = 1 << 20;
+		setsockopt(sin.mine, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+		if (write(sin.mine, text.data(), text.size()) !=
+		    ssize_t(text.size()))
+			throw std::runtime_error("cannot write the input");
+	} else {
+		in = scratch();
+		out = scratch();
+		if (write(in, text.data(), text.size()) != ssize_t(text.size()))
+			throw std::runtime_error("cannot write the input");
+		lseek(in, 0, SEEK_SET);
+	}
 
 	std::vector<std::string> words = launcher();
 	if (under_wasmedge())
@@ -189,11 +241,23 @@ run(const std::string &fault, const std::string &text, double limit)
 	kill(-pid, SIGKILL);
 	f.status = WIFEXITED(status) ? WEXITSTATUS(status) :
 	    128 + WTERMSIG(status);
-	f.offset = lseek(in, 0, SEEK_CUR);
-	f.out = contents(out);
 	f.err = contents(err);
-	for (int fd : {in, out, err})
-		close(fd);
+	if (sockets) {
+		f.offset = static_cast<long>(text.size() - left(in));
+		close(sout.theirs);
+		char buf[4096];
+		ssize_t n;
+		while ((n = read(sout.mine, buf, sizeof buf)) > 0)
+			f.out.append(buf, static_cast<std::size_t>(n));
+		for (int fd : {sin.mine, sin.theirs, sout.mine})
+			close(fd);
+	} else {
+		f.offset = lseek(in, 0, SEEK_CUR);
+		f.out = contents(out);
+		close(in);
+		close(out);
+	}
+	close(err);
 	return f;
 }
 
@@ -219,7 +283,7 @@ const std::map<std::string, Outcome> outcomes = {
 
 /* A waiting program is given this long, under its launcher, to end
  * wrongly; any other, this long to end at all. */
-constexpr double waits_for = 1.5, limit = 20;
+constexpr double waits_for = 1.5, limit = 10;
 
 struct Row {
 	std::string gives, outcome, besides;
@@ -231,7 +295,7 @@ struct Row {
 std::map<int, std::vector<std::string>>
 errnos()
 {
-	Finished f = run("errnos", "", limit);
+	Finished f = run("errnos", "", limit, false);
 	if (!f.ended || f.status != 0)
 		throw std::runtime_error("the program does not list its "
 		    "errnos (status " + std::to_string(f.status) + "): " +
@@ -327,7 +391,7 @@ shown(const std::string &s)
 /* What is wrong with the run, or nothing. */
 std::string
 judged(const Finished &r, const std::string &name, const std::string &call,
-    const std::string &when)
+    const std::string &when, bool sockets)
 {
 	std::ostringstream wrong;
 	if (name == "waits") {
@@ -354,7 +418,7 @@ judged(const Finished &r, const std::string &name, const std::string &call,
 	long at = o.offset == -1 ? (call == "read" && when == "first" ? 0 :
 	    static_cast<long>(block)) : o.offset == -2 ?
 	    static_cast<long>(input.size()) : o.offset;
-	if (under_wasmedge() && o.offset != -1)
+	if ((sockets || under_wasmedge()) && o.offset != -1)
 		at = static_cast<long>(input.size());
 	if (r.offset != at)
 		wrong << " the file left at " << r.offset << ", not " << at <<
@@ -420,9 +484,14 @@ main(int argc, char **argv)
 			    call + " " + when);
 		int failed = 0;
 		for (const Case &c : cases) {
+			/* A seek is made on a file alone. */
+			bool waiting = call == "poll" || (call != "seek" &&
+			    (c.fault.find(":EAGAIN") != std::string::npos ||
+			    c.fault.find(":EWOULDBLOCK") != std::string::npos));
 			Finished r = run(c.fault, input, c.outcome == "waits" ?
-			    waits_for : limit);
-			std::string wrong = judged(r, c.outcome, call, when);
+			    waits_for : limit, waiting);
+			std::string wrong = judged(r, c.outcome, call, when,
+			    waiting);
 			if (!wrong.empty()) {
 				failed++;
 				std::cout << "FAILED " << call << " " << when <<
