@@ -152,7 +152,8 @@ public:
 			if (comma == std::string::npos)
 				comma = s.size();
 			if (comma > at)
-				faults_.push_back(parse(s.substr(at, comma - at)));
+				faults_.push_back(parse(s.substr(at,
+				    comma - at)));
 			at = comma + 1;
 		}
 	}

@@ -475,7 +475,8 @@ main(int argc, char **argv)
 				/* Made not ready: the first write and the
 				 * second read, each waited on in poll. */
 				if (call == "poll")
-					fault += ",write:1:EAGAIN,read:2:EAGAIN";
+					fault += ",write:1:EAGAIN,"
+					    "read:2:EAGAIN";
 				cases.push_back({g, r.outcome, fault, r.line});
 			}
 		}
