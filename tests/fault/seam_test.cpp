@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -483,6 +484,11 @@ main(int argc, char **argv)
 		if (cases.empty())
 			throw std::runtime_error("the table has no case for " +
 			    call + " " + when);
+		/* Those that wait are ended by SIGKILL: last, after
+		 * Wine was seen, once, to fail to start a program
+		 * ("ShellExecuteEx failed") later in such a group. */
+		std::stable_partition(cases.begin(), cases.end(),
+		    [](const Case &c) { return c.outcome != "waits"; });
 		int failed = 0;
 		for (const Case &c : cases) {
 			/* A seek is made on a file alone. */
