@@ -32,7 +32,91 @@
 #include <unistd.h>
 #endif
 
+/*
+ * The raw calls, each made through one function of namespace
+ * descriptor::raw, so that a test build can name a header of its own that
+ * defines them instead (MOYENNE_FAULT_SEAM) and fail them on demand.
+ */
+#ifdef MOYENNE_FAULT_SEAM
+#include MOYENNE_FAULT_SEAM
+#else
+namespace descriptor::raw {
+
+#ifdef _WIN32
+inline int
+read(int fd, void *p, unsigned n)
+{
+	return ::_read(fd, p, n);
+}
+
+inline int
+write(int fd, const void *p, unsigned n)
+{
+	return ::_write(fd, p, n);
+}
+
+inline int
+file_status(int fd, struct _stat64 *st)
+{
+	return ::_fstat64(fd, st);
+}
+
+inline long long
+seek(int fd, long long n, int whence)
+{
+	return ::_lseeki64(fd, n, whence);
+}
+#else
+inline ssize_t
+read(int fd, void *p, size_t n)
+{
+	return ::read(fd, p, n);
+}
+
+inline ssize_t
+write(int fd, const void *p, size_t n)
+{
+	return ::write(fd, p, n);
+}
+
+inline int
+poll(pollfd *fds, nfds_t n, int timeout)
+{
+	return ::poll(fds, n, timeout);
+}
+
+inline off_t
+seek(int fd, off_t n, int whence)
+{
+	return ::lseek(fd, n, whence);
+}
+#endif
+
+} // namespace descriptor::raw
+#endif
+
 namespace descriptor {
+
+/*
+ * The errors after which a call is made again, named here alone: at once
+ * when it was interrupted, once poll says that it is ready when its
+ * descriptor was not.
+ */
+enum class Retry { never, at_once, when_ready };
+
+inline Retry
+retry(int error)
+{
+	if (error == EINTR)
+		return Retry::at_once;
+	if (error == EAGAIN || error == EWOULDBLOCK)
+		return Retry::when_ready;
+	return Retry::never;
+}
+
+/* What a wait found: the descriptor ready, or ready for the last time
+ * (see wait), or no use waiting for. */
+enum class Ready { no, yes, last };
 
 #ifdef _WIN32
 
@@ -65,20 +149,20 @@ read_size(int fd, std::size_t size)
 inline long
 read_once(int fd, char *p, std::size_t n)
 {
-	long got = _read(fd, p, static_cast<unsigned>(read_size(fd, n)));
+	long got = raw::read(fd, p, static_cast<unsigned>(read_size(fd, n)));
 	return got < 0 && GetLastError() == ERROR_NO_DATA ? 0 : got;
 }
 
 inline long
 write_once(int fd, const char *p, std::size_t n)
 {
-	return _write(fd, p, static_cast<unsigned>(n));
+	return raw::write(fd, p, static_cast<unsigned>(n));
 }
 
-inline bool
+inline Ready
 wait(int, bool)
 {
-	return false;
+	return Ready::no;
 }
 
 /* Seeking a pipe or a console is not refused on every Windows. */
@@ -86,8 +170,8 @@ inline bool
 seek_back(int fd, long long n)
 {
 	struct _stat64 st;
-	return _fstat64(fd, &st) == 0 && (st.st_mode & _S_IFREG) &&
-	    _lseeki64(fd, -n, SEEK_CUR) != -1;
+	return raw::file_status(fd, &st) == 0 && (st.st_mode & _S_IFREG) &&
+	    raw::seek(fd, -n, SEEK_CUR) != -1;
 }
 
 #else
@@ -100,41 +184,59 @@ binary(int)
 inline long
 read_once(int fd, char *p, std::size_t n)
 {
-	return read(fd, p, n);
+	return raw::read(fd, p, n);
 }
 
 inline long
 write_once(int fd, const char *p, std::size_t n)
 {
-	return write(fd, p, n);
+	return raw::write(fd, p, n);
 }
 
-/* After EAGAIN: true once the descriptor is ready, or poll was cut short. */
-inline bool
+/*
+ * After EAGAIN: whether to make the call again, once the descriptor is
+ * ready or poll was cut short.  A hang-up (the writer gone: the read gives
+ * the end) or an error (the reader gone: the write gives EPIPE, or a
+ * socket's pending error) is ready too, but for the last time: nothing
+ * will make it readier, so a call that still finds it not ready fails
+ * rather than spins.  A descriptor that is not open never will be.
+ */
+inline Ready
 wait(int fd, bool output)
 {
 	pollfd ready = {fd, static_cast<short>(output ? POLLOUT : POLLIN), 0};
-	return poll(&ready, 1, -1) >= 0 || errno == EINTR;
+	if (raw::poll(&ready, 1, -1) < 0)
+		return retry(errno) == Retry::at_once ? Ready::yes : Ready::no;
+	if (ready.revents & POLLNVAL)
+		return Ready::no;
+	return ready.revents & (POLLHUP | POLLERR) ? Ready::last : Ready::yes;
 }
 
 /* lseek refuses what cannot seek. */
 inline bool
 seek_back(int fd, long long n)
 {
-	return lseek(fd, -n, SEEK_CUR) != -1;
+	return raw::seek(fd, -n, SEEK_CUR) != -1;
 }
 
 #endif
 
 /*
  * Whether a call that failed is to be made again: it was interrupted, or
- * the descriptor was not ready and now is.
+ * the descriptor was not ready and now is.  last is set once poll has
+ * said that the descriptor is ready for the last time.
  */
 inline bool
-retry_when_ready(int fd, bool output)
+retry_when_ready(int fd, bool output, bool &last)
 {
-	return errno == EINTR ||
-	    ((errno == EAGAIN || errno == EWOULDBLOCK) && wait(fd, output));
+	Retry r = retry(errno);
+	if (r != Retry::when_ready)
+		return r == Retry::at_once;
+	if (last)
+		return false;
+	Ready ready = wait(fd, output);
+	last = ready == Ready::last;
+	return ready != Ready::no;
 }
 
 /* Reads what is there, up to n bytes, once there is some; 0 at the end
@@ -142,11 +244,11 @@ retry_when_ready(int fd, bool output)
 inline long
 read_some(int fd, char *p, std::size_t n)
 {
-	for (;;) {
+	for (bool last = false;;) {
 		long got = read_once(fd, p, n);
 		if (got >= 0)
 			return got;
-		if (!retry_when_ready(fd, false))
+		if (!retry_when_ready(fd, false, last))
 			return -1;
 	}
 }
@@ -155,12 +257,13 @@ read_some(int fd, char *p, std::size_t n)
 inline bool
 write_all(int fd, const char *p, std::size_t n)
 {
-	while (n > 0) {
+	for (bool last = false; n > 0;) {
 		long put = write_once(fd, p, n);
 		if (put > 0) {
 			p += put;
 			n -= static_cast<std::size_t>(put);
-		} else if (put == 0 || !retry_when_ready(fd, true)) {
+			last = false;
+		} else if (put == 0 || !retry_when_ready(fd, true, last)) {
 			return false;
 		}
 	}
