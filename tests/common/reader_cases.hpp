@@ -2,12 +2,14 @@
 /*
  * The texts that the reader is checked on: random shapes of numbers,
  * values around the midpoints between doubles (at the subnormal and the
- * overflow boundaries among them), long runs of digits, every byte after
+ * overflow boundaries among them), and a digit of each value past the
+ * digits kept of one, long runs of digits, every byte after
  * a number, pieces of numbers, and blanks before them.
  */
 #ifndef MOYENNE_READER_CASES_HPP
 #define MOYENNE_READER_CASES_HPP
 
+#include "conversion.hpp"
 #include "decimal_expansion.hpp"
 #include "random.hpp"
 
@@ -69,6 +71,24 @@ shapes(Random &rng)
 }
 
 /*
+ * The midpoint between m * 2^e and the next double up, as significant
+ * digits sig and a decimal exponent x: sig[0] is worth 10^x.
+ */
+inline void
+midpoint_digits(std::uint64_t m, int e, std::string &sig, long &x)
+{
+	std::string s = exact(2 * m + 1, e - 1);
+	std::size_t point = s.find('.');
+	if (point == std::string::npos)
+		point = s.size();
+	else
+		s.erase(point, 1);
+	std::size_t first = s.find_first_not_of('0');
+	sig = s.substr(first, s.find_last_not_of('0') + 1 - first);
+	x = static_cast<long>(point) - static_cast<long>(first) - 1;
+}
+
+/*
  * The midpoint between a double and the next one up, written in full, and
  * a hair below or above it, or cut short, in positional or scientific
  * notation.  The doubles come from the whole range, the subnormals and the
@@ -91,17 +111,9 @@ midpoints(Random &rng)
 		m |= std::uint64_t{1} << 52;
 		e = field - 1075;
 	}
-	/* As significant digits sig and a decimal exponent x: sig[0] is
-	 * worth 10^x. */
-	std::string s = exact(2 * m + 1, e - 1);
-	std::size_t point = s.find('.');
-	if (point == std::string::npos)
-		point = s.size();
-	else
-		s.erase(point, 1);
-	std::size_t first = s.find_first_not_of('0');
-	std::string sig = s.substr(first, s.find_last_not_of('0') + 1 - first);
-	long x = static_cast<long>(point) - static_cast<long>(first) - 1;
+	std::string sig, s;
+	long x;
+	midpoint_digits(m, e, sig, x);
 
 	switch (rng() % 4) {
 	case 0: break;						/* exact */
@@ -122,6 +134,35 @@ midpoints(Random &rng)
 		s = sig + std::string(x + 1 - sig.size(), '0');
 	if (rng() % 2 == 0)
 		s.insert(0, 1, '-');
+	return s + after(rng);
+}
+
+/*
+ * A midpoint above a double whose significand is even, which rounds down
+ * as a tie, then zeros past the digits that the conversion keeps, and one
+ * digit more, of each value from 1 to 9 in turn, just past the kept ones
+ * or far past, followed by zeros or not: whatever the digit, the number
+ * lies above the midpoint and rounds up.
+ */
+inline std::string
+dropped_tails(Random &rng)
+{
+	static unsigned next = 0;
+	unsigned n = next++;
+	char digit = static_cast<char>('1' + n % 9);
+	bool far = n / 9 % 2;
+	std::uint64_t m = (rng() & ((std::uint64_t{1} << 52) - 2)) |
+	    std::uint64_t{1} << 52;
+	std::string sig;
+	long x;
+	midpoint_digits(m, between(rng, 900, 1150) - 1075, sig, x);
+	/* The digit's place among the significant ones, from 1. */
+	int place = conversion::Decimal::max_digits + 1 +
+	    (far ? between(rng, 1000, 2000) : between(rng, 0, 16));
+	sig += std::string(place - 1 - sig.size(), '0') + digit +
+	    std::string(between(rng, 0, 20), '0');
+	std::string s = (rng() % 2 ? "-" : "") + sig.substr(0, 1) + "." +
+	    sig.substr(1) + "e" + std::to_string(x);
 	return s + after(rng);
 }
 
@@ -207,6 +248,7 @@ struct Family {
 inline const Family families[] = {
 	{"shapes", shapes},
 	{"midpoints", midpoints},
+	{"midpoints with one digit past the kept ones", dropped_tails},
 	{"long runs", long_runs},
 	{"bytes after a number", bytes},
 	{"pieces of numbers", pieces},

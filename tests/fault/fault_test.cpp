@@ -3,7 +3,10 @@
  * Every system call that the program makes, failed by strace with each
  * error that its manual page lists, at its first call and at its last:
  * what the program then writes, its status, where it leaves a shared
- * input file, and that it ends.
+ * input file, and that it ends.  The calls on the standard descriptors
+ * are failed besides with every other error that the C library names,
+ * as a filesystem or a driver may give any, and a write with a return
+ * of 0.
  *
  * The calls are strace's own list, from runs of the program itself: from
  * a file, a pipe and a terminal, and with its descriptors not ready at
@@ -21,6 +24,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/personality.h>
@@ -30,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -143,9 +148,10 @@ scratch()
 	std::FILE *f = std::tmpfile();
 	if (f == nullptr)
 		throw std::runtime_error("no temporary file");
-	int fd = dup(fileno(f));
+	/* Close-on-exec from the start: runs of one case share the process,
+	 * and another run's child must not hold it. */
+	int fd = fcntl(fileno(f), F_DUPFD_CLOEXEC, 0);
 	std::fclose(f);
-	fcntl(fd, F_SETFD, FD_CLOEXEC);
 	return fd;
 }
 
@@ -370,7 +376,7 @@ struct Seen {
 };
 
 struct Row {
-	std::string call, error, when, outcome;
+	std::string call, error, when, outcome, after;
 	int line;
 };
 
@@ -394,65 +400,170 @@ table()
 			throw std::runtime_error(std::string(
 			    MOYENNE_FAULT_TABLE ":") + std::to_string(n) +
 			    ": want call, error, when and outcome");
+		words >> r.after;
 		rows.push_back(r);
 	}
 	return rows;
 }
 
+/* A fault that strace makes, and its name in a report. */
+struct Fault {
+	std::string name, inject;
+};
+
+/* How a run differs from the outcome wanted (empty when it does not),
+ * and strace's log of it. */
+struct Verdict {
+	std::string wrong, log;
+};
+
+/* Line ends shown, so that a missing one is seen. */
+std::string
+shown(const std::string &s)
+{
+	std::string q = "\"";
+	for (char c : s)
+		q += c == '\n' ? std::string("\\n") : std::string(1, c);
+	return q + "\"";
+}
+
+/* Runs the situation with the fault made at the call's when-th call, and
+ * at every one after it when on. */
+Verdict
+judged(const Situation &s, const std::string &call, const Fault &fault,
+    int when, bool on, const Outcome &want, const std::string &after)
+{
+	std::string trace = "trace=read," + call;
+	for (const std::string &i : s.injected)
+		trace += "," + i.substr(0, i.find(':'));
+	Finished r = traced(s, {"-e", trace, "-e", "inject=" + call + ":" +
+	    fault.inject + ":when=" + std::to_string(when) + (on ? "+" : "")});
+	if (!r.ended)
+		return {"still running after " + std::to_string(limit.count()) +
+		    " s", r.log};
+	/* The fault was made, at the call meant, or the run shows nothing. */
+	int nth = 0;
+	bool injected = false;
+	for (auto &[name, result] : calls(r.log))
+		if (name == call && ++nth == when)
+			injected = result.find("(INJECTED)") !=
+			    std::string::npos;
+	if (!injected)
+		return {call + " call " + std::to_string(when) +
+		    " was not failed", r.log + r.err};
+	if (!after.empty()) {
+		auto made = calls(r.log);
+		auto first = std::find_if(made.begin(), made.end(),
+		    [&after](auto &c) { return c.first == after; });
+		if (first == made.end() || first->second.find("(INJECTED)") ==
+		    std::string::npos)
+			return {after + " call 1 was not failed", r.log + r.err};
+	}
+	std::ostringstream wrong;
+	if (r.out != want.out)
+		wrong << "; standard output " << shown(r.out) << ", not " <<
+		    shown(want.out);
+	if (want.any_err ? r.err.empty() : r.err != want.err)
+		wrong << "; standard error " << shown(r.err) << ", not " <<
+		    (want.any_err ? "a message" : shown(want.err));
+	if (want.status < 0 ? r.status == 0 : r.status != want.status)
+		wrong << "; status " << r.status << ", not " <<
+		    (want.status < 0 ? "other than 0" :
+		    std::to_string(want.status));
+	if (r.offset >= 0) {
+		long at = want.offset == Offset::AfterThird ? after_third :
+		    want.offset == Offset::AllRead ? bytes_read(r.log) : 0;
+		if (r.offset != at)
+			wrong << "; the input file's offset " << r.offset <<
+			    ", not " << at;
+	}
+	if (wrong.tellp() <= 0)
+		return {};
+	return {wrong.str().substr(2) + " (" + want.means + ")", r.log};
+}
+
+/* Runs of one case at once: the processors that this process may use,
+ * up to a few, as other cases run beside it. */
+std::size_t
+workers(std::size_t runs)
+{
+	cpu_set_t set;
+	std::size_t n = sched_getaffinity(0, sizeof set, &set) == 0 ?
+	    static_cast<std::size_t>(CPU_COUNT(&set)) : 1;
+	return std::max<std::size_t>(1, std::min({n, runs, std::size_t(4)}));
+}
+
+/*
+ * A line of the table at one call: its fault, or for "other" each of the
+ * C library's errors that the call's other lines do not name, a run
+ * each.  Each fault whose run differs is reported by its name.
+ */
 class Case : public testing::Test {
 public:
-	Case(const Situation &s, std::string call, std::string inject,
-	    int when, bool on, const Outcome &want) :
-	    s_(s), call_(std::move(call)), inject_(std::move(inject)),
-	    when_(when), on_(on), want_(want) {}
+	Case(Situation s, std::string call, std::vector<Fault> faults,
+	    int when, bool on, const Outcome &want, std::string after) :
+	    s_(std::move(s)), call_(std::move(call)),
+	    faults_(std::move(faults)), when_(when), on_(on), want_(want),
+	    after_(std::move(after)) {}
 
 	void
 	TestBody() override
 	{
-		std::string trace = "trace=read," + call_;
-		for (const std::string &i : s_.injected)
-			trace += "," + i.substr(0, i.find(':'));
-		Finished r = traced(s_, {"-e", trace, "-e", "inject=" + call_ +
-		    ":" + inject_ + ":when=" + std::to_string(when_) +
-		    (on_ ? "+" : "")});
-		ASSERT_TRUE(r.ended) << "still running after " <<
-		    limit.count() << " s";
-		/* The fault was made, at the call meant, or the case shows
-		 * nothing. */
-		int nth = 0;
-		bool injected = false;
-		for (auto &[name, result] : calls(r.log))
-			if (name == call_ && ++nth == when_)
-				injected = result.find("(INJECTED)") !=
-				    std::string::npos;
-		ASSERT_TRUE(injected) << call_ << " call " << when_ <<
-		    " was not failed:\n" << r.log << r.err;
-		SCOPED_TRACE(want_.means);
-		EXPECT_EQ(r.out, want_.out);
-		if (want_.any_err)
-			EXPECT_NE(r.err, "") << "no message";
-		else
-			EXPECT_EQ(r.err, want_.err);
-		if (want_.status < 0)
-			EXPECT_NE(r.status, 0);
-		else
-			EXPECT_EQ(r.status, want_.status);
-		if (r.offset >= 0) {
-			long at = want_.offset == Offset::AfterThird ?
-			    after_third : want_.offset == Offset::AllRead ?
-			    bytes_read(r.log) : 0;
-			EXPECT_EQ(r.offset, at) << "the input file's offset";
+		std::vector<Verdict> verdicts(faults_.size());
+		std::atomic<std::size_t> next{0};
+		std::atomic<int> hung{0};
+		auto work = [&] {
+			for (std::size_t i; (i = next++) < faults_.size();) {
+				/* A run that hangs takes the whole time limit:
+				 * two tell enough, and the rest would outlast
+				 * the test's own. */
+				if (hung >= 2) {
+					verdicts[i].wrong = "not run, as two "
+					    "runs before it did not end";
+					continue;
+				}
+				try {
+					verdicts[i] = judged(s_, call_,
+					    faults_[i], when_, on_, want_,
+					    after_);
+				} catch (const std::exception &e) {
+					verdicts[i].wrong = e.what();
+				}
+				if (verdicts[i].wrong.rfind("still running", 0) ==
+				    0)
+					hung++;
+			}
+		};
+		std::vector<std::thread> others;
+		for (std::size_t w = 1; w < workers(faults_.size()); w++)
+			others.emplace_back(work);
+		work();
+		for (std::thread &t : others)
+			t.join();
+		bool logged = false;
+		for (std::size_t i = 0; i < faults_.size(); i++) {
+			if (verdicts[i].wrong.empty())
+				continue;
+			ADD_FAILURE() << faults_[i].name << ": " <<
+			    verdicts[i].wrong;
+			/* One log shows how; the others differ in the
+			 * error only. */
+			if (!logged && !verdicts[i].log.empty()) {
+				std::cerr << faults_[i].name << ":\n" <<
+				    verdicts[i].log;
+				logged = true;
+			}
 		}
-		if (HasFailure())
-			std::cerr << r.log;
 	}
 
 private:
-	const Situation &s_;
-	std::string call_, inject_;
+	Situation s_;
+	std::string call_;
+	std::vector<Fault> faults_;
 	int when_;
 	bool on_;
 	const Outcome &want_;
+	std::string after_;
 };
 
 class Missing : public testing::Test {
@@ -463,6 +574,14 @@ public:
 private:
 	std::string why_;
 };
+
+/* An error of digits: the call returns that, without an error. */
+bool
+returned(const std::string &error)
+{
+	return !error.empty() &&
+	    error.find_first_not_of("0123456789") == std::string::npos;
+}
 
 /*
  * brk(2) of the system does not fail with an error: it answers the break
@@ -478,7 +597,22 @@ injection(const std::string &call, const std::string &error, int when,
 	if (call == "brk" && error == "ENOMEM")
 		return "retval=" + seen.results[static_cast<std::size_t>(
 		    when > 1 ? when - 2 : 0)];
+	if (returned(error))
+		return "retval=" + error;
 	return "error=" + error;
+}
+
+/* Every error that the C library names, by its value: any of them can
+ * come from a filesystem or a driver, not only those of a call's manual
+ * page.  strace makes any value of 1 to 4095. */
+std::vector<std::pair<int, std::string>>
+c_library_errors()
+{
+	std::vector<std::pair<int, std::string>> all;
+	for (int e = 1; e <= 4095; e++)
+		if (const char *name = strerrorname_np(e))
+			all.emplace_back(e, name);
+	return all;
 }
 
 void
@@ -502,16 +636,30 @@ register_cases()
 		}
 	}
 	std::vector<Row> rows = table();
+	const auto errors = c_library_errors();
+	auto value = [&errors](const std::string &name) {
+		for (auto &[e, n] : errors)
+			if (n == name)
+				return e;
+		return 0;
+	};
 	for (const std::string &call : order) {
 		const Seen &c = seen[call];
 		int made = static_cast<int>(c.results.size());
 		bool listed = false;
+		/* The errors that the call's lines name, which its "other"
+		 * lines leave to them. */
+		std::vector<int> named;
+		for (const Row &r : rows)
+			if (r.call == call && value(r.error) != 0)
+				named.push_back(value(r.error));
 		for (const Row &r : rows) {
 			if (r.call != call)
 				continue;
 			listed = true;
 			if (r.error == "-")
 				continue;
+			bool other = r.error == "other";
 			auto o = outcomes.find(r.outcome);
 			/* The call failed, and whether every one after it
 			 * fails too, as an error that lasts. */
@@ -528,8 +676,27 @@ register_cases()
 			if (!base.empty() && base.find_first_not_of(
 			    "0123456789") == std::string::npos)
 				whens.emplace_back(std::stoi(base), on);
+			/* A call failed before, at its first call, with an
+			 * error that it is made again for or done without:
+			 * the error that the C library leaves in errno. */
+			std::string after, after_error;
+			if (!r.after.empty()) {
+				std::size_t colon = r.after.find(':');
+				after = r.after.substr(0, colon);
+				if (colon != std::string::npos)
+					after_error = r.after.substr(colon + 1);
+			}
 			std::string wrong;
-			if (o == outcomes.end())
+			if (!other && !returned(r.error) && value(r.error) == 0)
+				wrong = "the C library names no error " +
+				    r.error;
+			else if (!r.after.empty() && (after == call ||
+			    value(after_error) == 0))
+				wrong = "after is another call and an error, "
+				    "as read:EINTR, not " + r.after;
+			else if (r.outcome == "-")
+				continue;
+			else if (o == outcomes.end())
 				wrong = "no outcome " + r.outcome;
 			if (whens.empty())
 				wrong = "when is first, last, a call's "
@@ -549,23 +716,40 @@ register_cases()
 			for (auto when : whens) {
 				int w = when.first;
 				bool on = when.second;
-				std::string name = r.error + "_at_" +
+				std::string name = (returned(r.error) ?
+				    "returns_" : "") + r.error + "_at_" +
 				    std::to_string(w) + (on ? "_on" : "") +
-				    "_gives_" + r.outcome;
+				    "_gives_" + r.outcome + (after.empty() ? "" :
+				    "_after_" + after + "_" + after_error);
 				/* A - in --gtest_filter starts the tests
 				 * left out. */
 				std::replace(name.begin(), name.end(), '-',
 				    '_');
-				std::string inject = injection(call, r.error,
-				    w, c);
-				const Situation &s = *c.where;
+				std::vector<Fault> faults;
+				if (other) {
+					for (auto &[e, n] : errors)
+						if (std::find(named.begin(),
+						    named.end(), e) ==
+						    named.end())
+							faults.push_back({n,
+							    "error=" +
+							    std::to_string(e)});
+				} else {
+					faults.push_back({returned(r.error) ?
+					    "returning " + r.error : r.error,
+					    injection(call, r.error, w, c)});
+				}
+				Situation s = *c.where;
+				if (!after.empty())
+					s.injected.push_back(after + ":error=" +
+					    after_error + ":when=1");
 				const Outcome &want = o->second;
 				testing::RegisterTest(call.c_str(),
 				    name.c_str(), nullptr, s.name, __FILE__,
-				    __LINE__, [&s, call, inject, w, on, &want]()
-				    -> testing::Test * {
-					return new Case(s, call, inject, w, on,
-					    want);
+				    __LINE__, [s, call, faults, w, on, &want,
+				    after]() -> testing::Test * {
+					return new Case(s, call, faults, w, on,
+					    want, after);
 				});
 			}
 		}

@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/epoll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -28,12 +29,16 @@
 namespace {
 
 struct After {
-	const char *mean;
+	const char *mean;	/* or gone */
 	long offset;	/* of the file, after the run */
 };
 
+/* The run's output is a pipe whose reader leaves once it has the prompt,
+ * while the program waits for room for the mean. */
+const char gone[] = "(reader gone)";
+
 struct SharedFile {
-	const char *name;
+	std::string name;
 	std::string text;
 	std::vector<After> runs;
 };
@@ -61,6 +66,20 @@ holding(const std::string &text)
 	return f;
 }
 
+/* A run whose reader has gone: ended by SIGPIPE on Linux; on Windows and
+ * under Node.js the write fails, with the message. */
+void
+expect_gone_reader(const Finished &r)
+{
+	if (windows_program || under_node()) {
+		EXPECT_EQ(r.err, write_error);
+		EXPECT_EQ(r.status, 1);
+	} else {
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.status, 128 + SIGPIPE);
+	}
+}
+
 TEST_P(File, EachRunTakesWhatItReads)
 {
 	std::FILE *f = holding(GetParam().text);
@@ -68,6 +87,10 @@ TEST_P(File, EachRunTakesWhatItReads)
 	int fd = fileno(f);
 	if (under_wasmedge()) {
 		const After &want = GetParam().runs.front();
+		if (want.mean == gone) {
+			std::fclose(f);
+			GTEST_SKIP() << "WasmEdge gives nothing back to see";
+		}
 		Finished r = Child(SharedInput{fd}).finish();
 		EXPECT_EQ(r.out, prompt + want.mean + nl);
 		long size = static_cast<long>(GetParam().text.size());
@@ -79,6 +102,17 @@ TEST_P(File, EachRunTakesWhatItReads)
 	}
 	int i = 0;
 	for (const After &want : GetParam().runs) {
+		if (want.mean == gone) {
+			Child child(SharedInput{fd}, Output::FullNonBlockingPipe,
+			    Output::Pipe);
+			child.asleep();
+			child.close_output();
+			expect_gone_reader(child.finish());
+			EXPECT_EQ(lseek(fd, 0, SEEK_CUR), want.offset) <<
+			    "run " << i;
+			i++;
+			continue;
+		}
 		Finished r = Child(SharedInput{fd}).finish();
 		EXPECT_EQ(r.out, prompt + want.mean + nl) << "run " << i;
 		EXPECT_EQ(r.status, 0) << "run " << i;
@@ -96,6 +130,8 @@ const SharedFile shared_files[] = {
 	{"FailedReadStopsThere",     "1 2 -x 4 5 6\n",                  {{"nan", 5}, {"nan", 5}}},
 	{"BeyondRangeStopsThere",    "1e309 2 3 4 5 6\n",               {{"nan", 5}, {"3", 11}}},
 	{"CommaIsLeft",              "1,5 2 3\n",                       {{"nan", 1}, {"nan", 1}}},
+	/* What follows is given back before the mean can fail. */
+	{"ReaderGoneAfterThePrompt", "1 2 4\n5 6 7\n",                  {{gone, 5}, {"6", 11}, {"nan", 12}}},
 	{"BlanksBeyondABuffer",      std::string(100000, ' ') + "1 2 4 5 6 7\n",
 	                                                                {{"2.33333", 100005}, {"6", 100011}}},
 	{"BlanksUpToABuffersLastByte", std::string(65535, '\t') + "1 2 4 5 6 7\n",
@@ -113,6 +149,38 @@ const SharedFile shared_files[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Shared, File, testing::ValuesIn(shared_files),
+    [](const testing::TestParamInfo<SharedFile> &info) { return info.param.name; });
+
+/*
+ * The third number ending on each byte around the end of the first and
+ * the second 64 KiB block that the program reads, with more than a block
+ * after it.  Where it ends on a block's last byte, the character that
+ * ends it is the first of the next block, all of which is given back;
+ * a number across the boundary is read from both blocks.  The offset is
+ * the count of bytes up to the third number's last.
+ */
+std::vector<SharedFile>
+ending_around_blocks()
+{
+	const long block = 65536;
+	const std::string triple = "1 2 4000", rest = "\n5 6 7\n";
+	std::vector<SharedFile> rows;
+	for (long boundary : {block, 2 * block}) {
+		for (long end = boundary - 3; end <= boundary + 3; end++) {
+			std::string text = std::string(static_cast<std::size_t>(end) -
+			    triple.size(), ' ') + triple + rest +
+			    std::string(block, '\n');
+			long size = static_cast<long>(text.size());
+			rows.push_back({"ThirdNumberEndsAtOffset" +
+			    std::to_string(end), text,
+			    {{"1334.33", end}, {"6", end + 6}, {"nan", size}}});
+		}
+	}
+	return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockEnd, File,
+    testing::ValuesIn(ending_around_blocks()),
     [](const testing::TestParamInfo<SharedFile> &info) { return info.param.name; });
 
 /*

@@ -13,7 +13,8 @@
  *
  * The reader counts digits and exponents in 64 bits: a run of more than
  * 2^32 zeros shows that no count of 32 bits (an int, an unsigned, a size_t
- * of a 32-bit machine) comes between, and an exponent of more digits than
+ * of a 32-bit machine) comes between, runs of blanks of more than 2^31
+ * and 2^32 that none ends them early, and an exponent of more digits than
  * a 64-bit integer holds is read as the saturated value it stands for.
  */
 
@@ -143,13 +144,25 @@ TEST_P(BeyondThirtyTwoBits, IsReadInConstantMemory)
 	expect_mean_in_little_memory(GetParam());
 }
 
-/* 2^32 + 1000: past 2^32 after the 800 digits kept, too. */
-const std::uint64_t past32 = 4294968296;
+/* 2^32 + 1000: past 2^32 after the 800 digits kept, too; and 2^31 +
+ * 1000, past a signed 32-bit count.  A run of digits that a count cut
+ * short would go on where it stopped; a run of blanks would end there,
+ * before the number, in a read that fails. */
+const std::uint64_t past32 = 4294968296, past31 = 2147484648;
 
 const Endless beyond_32_bits[] = {
 	/* name                          parts                                              mean */
 	{"ZerosAfterThePoint",           {{"0."}, {"0", past32}, {"1e4294968297 2 3"}},     "2"},
 	{"DigitsDroppedBeforeThePoint",  {{"1 2 3"}, {"0", past32}, {"e-4294968296"}},      "2"},
+	{"BlanksPast31BitsBeforeTheFirst", {{" ", past31}, {"1 2 4"}},                      "2.33333"},
+	{"BlanksOfEachKindBeforeTheThird", {{"1 2"}, {"\t\n\v\f\r   ", past32 / 8}, {"4"}},  "2.33333"},
+	/* An exponent of 11 digits, past 2^32, read whole, after a 1 and
+	 * as many zeros as its first ten digits say.  A saturation of the
+	 * written exponent at 1569325056 (10^17 cut to 32 bits) or below
+	 * stops within those ten, and the first number is then 1 or beyond
+	 * the range, not 0: as each character moves a number by a power of
+	 * ten at most, no input much shorter tells such a bound apart. */
+	{"ExponentOfElevenDigitsIsReadWhole", {{"1"}, {"0", 1569325056}, {"e-15693250560 2 3"}}, "1.66667"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streamed, BeyondThirtyTwoBits,

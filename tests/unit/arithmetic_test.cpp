@@ -49,15 +49,24 @@ hex(double d)
 }
 
 /* What differs between the emulation and the x87 unit, stage by stage;
- * the program's own function, too, must give the emulation's mean. */
+ * the emulation's own entry, and the program's extended::mean, which on
+ * x86 is the x87 branch that the released programs run, must give the
+ * same mean too. */
 std::string
 differs(const Triple &t)
 {
 	Stages want = x87_stages(t), got = emulated_stages(t);
 	const char *stage = first_difference(got, want);
-	if (!stage && bits_of(extended::emulated_mean(t[0], t[1], t[2])) !=
-	    bits_of(want.mean))
-		stage = "the mean";
+	double emulated = extended::emulated_mean(t[0], t[1], t[2]);
+	double program = extended::mean(t[0], t[1], t[2]);
+	if (!stage && bits_of(emulated) != bits_of(want.mean)) {
+		stage = "the emulated mean";
+		got.mean = emulated;
+	}
+	if (!stage && bits_of(program) != bits_of(want.mean)) {
+		stage = "the program's mean";
+		got.mean = program;
+	}
 	if (!stage)
 		return "";
 	return hex(t[0]) + " " + hex(t[1]) + " " + hex(t[2]) + ": " + stage +
