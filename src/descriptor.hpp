@@ -30,6 +30,9 @@
 #else
 #include <poll.h>
 #include <unistd.h>
+#ifndef __wasi__
+#include <sys/socket.h>
+#endif
 #endif
 
 /*
@@ -78,6 +81,14 @@ write(int fd, const void *p, size_t n)
 {
 	return ::write(fd, p, n);
 }
+
+#ifndef __wasi__
+inline ssize_t
+recvmsg(int fd, msghdr *m, int flags)
+{
+	return ::recvmsg(fd, m, flags);
+}
+#endif
 
 inline int
 poll(pollfd *fds, nfds_t n, int timeout)
@@ -181,9 +192,33 @@ binary(int)
 {
 }
 
+/*
+ * A record socket hands out a record a read, and cuts one longer than the
+ * read asked for, dropping the rest unseen: only recvmsg says so
+ * (MSG_TRUNC), and such a read fails, rather than hand on a cut record as
+ * a whole one.  Whether standard input is a socket is asked of recvmsg
+ * itself, once.  WASI has no recvmsg for a descriptor given to a module.
+ */
 inline long
 read_once(int fd, char *p, std::size_t n)
 {
+#ifndef __wasi__
+	static bool socket = true;
+	if (socket) {
+		iovec area = {p, n};
+		msghdr m = {};
+		m.msg_iov = &area;
+		m.msg_iovlen = 1;
+		long got = raw::recvmsg(fd, &m, 0);
+		if (got >= 0 && (m.msg_flags & MSG_TRUNC)) {
+			errno = EMSGSIZE;
+			return -1;
+		}
+		if (got >= 0 || errno != ENOTSOCK)
+			return got;
+		socket = false;
+	}
+#endif
 	return raw::read(fd, p, n);
 }
 

@@ -39,7 +39,11 @@
 #include <windows.h>
 #else
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#ifndef __wasi__
+#include <sys/socket.h>
+#endif
 #endif
 
 namespace descriptor::raw::seam {
@@ -281,6 +285,28 @@ write(int fd, const void *p, size_t n)
 		return 0;
 	return ::write(fd, p, seam::asked(f, n));
 }
+
+/* The read of a socket: a read, as the table counts them.  Asked of
+ * what is not a socket, it answers as the system does, and is not
+ * counted: the read that follows is. */
+#ifndef __wasi__
+inline ssize_t
+recvmsg(int fd, msghdr *m, int flags)
+{
+	struct stat st;
+	if (fstat(fd, &st) == 0 && !S_ISSOCK(st.st_mode)) {
+		errno = ENOTSOCK;
+		return -1;
+	}
+	seam::Fault *f = seam::faults.next("read");
+	if (f && f->gives == seam::Gives::error)
+		return seam::failed(*f);
+	if (f && f->gives == seam::Gives::zero)
+		return 0;
+	m->msg_iov[0].iov_len = seam::asked(f, m->msg_iov[0].iov_len);
+	return ::recvmsg(fd, m, flags);
+}
+#endif
 
 inline int
 poll(pollfd *fds, nfds_t n, int timeout)

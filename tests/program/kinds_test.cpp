@@ -353,6 +353,16 @@ there(Fed c)
 	 * pipe, its rest read with the numbers and gone. */
 	if (under_wasmedge() && c.kind == Kind::File)
 		c.left = {};
+	/* Only Linux's recvmsg tells a cut record: a Windows program's read
+	 * and a module's take the cut text for the whole and read on, here
+	 * in the next record (1, 5 and 6). */
+	bool cut = std::any_of(c.now.begin(), c.now.end(),
+	    [](const std::string &r) { return r.size() > 65536; });
+	if (keeps_records(c.kind) && cut &&
+	    (windows_program || under_node() || under_wasmedge())) {
+		c.mean = "4";
+		c.left = {};
+	}
 	return c;
 }
 
@@ -418,10 +428,16 @@ const Fed fed[] = {
 	{"SeqPacketRecords",           Kind::SeqPacket,      Blocking,    {"1 2", " 4\n", "5 6 7"}, {},              "2.33333", {"5 6 7"}},
 	{"SeqPacketEmptyRecordEnds",   Kind::SeqPacket,      Blocking,    {"1 2", "", "4\n"},       {},              "nan",     {"4\n"}},
 	{"SeqPacketRecordOfABlock",    Kind::SeqPacket,      Blocking,    {block + "1 ", "2 4\n"},  {},              "2.33333", {}},
+	/* Longer than a read: the system cuts it and drops its end, and
+	 * the cut read fails, leaving the next record. */
+	{"SeqPacketRecordBeyondABlock", Kind::SeqPacket,     Blocking,    {block + "1 2 4", "5 6 7\n"},    {},    "nan", {"5 6 7\n"}},
 	{"NonBlockingSeqPacketLate",   Kind::SeqPacket,      NonBlocking, {},                       {"1 2", " 4\n"}, "2.33333", {}},
 	{"DatagramRecords",            Kind::Datagram,       Blocking,    {"1 2", " 4\n", "5 6 7"}, {},              "2.33333", {"5 6 7"}},
 	{"DatagramEmptyRecordEnds",    Kind::Datagram,       Blocking,    {"1 2", "", "4\n"},       {},              "nan",     {"4\n"}},
 	{"DatagramRecordOfABlock",     Kind::Datagram,       Blocking,    {block + "1 ", "2 4\n"},  {},              "2.33333", {}},
+	/* Longer than a read: the system cuts it and drops its end, and
+	 * the cut read fails, leaving the next record. */
+	{"DatagramRecordBeyondABlock", Kind::Datagram,       Blocking,    {block + "1 2 4", "5 6 7\n"},    {},    "nan", {"5 6 7\n"}},
 	{"NonBlockingDatagramLate",    Kind::Datagram,       NonBlocking, {},                       {"1 2", " 4\n"}, "2.33333", {}},
 	/* Its counter's eight bytes a read, in this machine's order: QEMU
 	 * turns the counter only of the eventfds that its program made. */
@@ -438,26 +454,6 @@ const Fed fed[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kind, StandardInput, testing::ValuesIn(fed),
-    [](const testing::TestParamInfo<Fed> &info) { return info.param.name; });
-
-/*
- * AWAITING A FIX, disabled until then (run them with
- * --gtest_also_run_disabled_tests): the sound outcome, which the program
- * does not give yet.  A record longer than the program's read is cut by
- * the system, which drops the rest ("2 4" here) and says so only to
- * recvmsg(2), in MSG_TRUNC: the program takes the cut text for the whole
- * and reads on in the next record, and so writes 4, the mean of 1, 5 and
- * 6.  A cut read is to fail, as any failed read does: nan, and the next
- * record left.
- */
-const Fed fed_awaiting[] = {
-	/* name                        kind                  mode         now                              later  mean   left for the next reader */
-	{"SeqPacketRecordBeyondABlock", Kind::SeqPacket,     Blocking,    {block + "1 2 4", "5 6 7\n"},    {},    "nan", {"5 6 7\n"}},
-	{"DatagramRecordBeyondABlock", Kind::Datagram,       Blocking,    {block + "1 2 4", "5 6 7\n"},    {},    "nan", {"5 6 7\n"}},
-};
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_Awaiting, StandardInput,
-    testing::ValuesIn(fed_awaiting),
     [](const testing::TestParamInfo<Fed> &info) { return info.param.name; });
 
 class StandardOutput : public testing::TestWithParam<Written> {};
