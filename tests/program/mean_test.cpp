@@ -8,11 +8,11 @@
 #include "decimal_expansion.hpp"
 #include "expected.hpp"
 #include "mean_table.hpp"
+#include "table_row.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,25 +31,12 @@ expect_mean(const std::string &input, const std::string &mean)
 	expect_success(run(input), prompt + mean + nl);
 }
 
-/* The line of FILE that holds the row NAME, or 0: a table's rows are
- * values, which know nothing of where they are written. */
-int
-row_line(const char *file, const std::string &name)
-{
-	std::ifstream in(file);
-	std::string line;
-	for (int n = 1; std::getline(in, line); ++n)
-		if (line.find("{\"" + name + "\",") != std::string::npos)
-			return n;
-	return 0;
-}
-
 class Mean : public testing::TestWithParam<Case> {};
 
 TEST_P(Mean, IsTheSecondLine)
 {
-	const testing::ScopedTrace row(mean_table_file,
-	    row_line(mean_table_file, GetParam().name), GetParam().name);
+	const RowTrace row(mean_table_file, __LINE__, "mean_table",
+	    GetParam().name);
 	expect_mean(GetParam().input, GetParam().mean);
 }
 
