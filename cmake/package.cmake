@@ -94,6 +94,16 @@ packaged as: DEB, RPM, TGZ (a tarball of the static program), or NONE \
 	set_property(CACHE MOYENNE_PACKAGE PROPERTY STRINGS NONE DEB RPM TGZ)
 	set(MOYENNE_MAINTAINER "moyenne packager <packager@invalid>" CACHE STRING
 		"Maintainer of the packages, and of their changelogs")
+	# Said now, not by lintian at the end of the workflow.
+	if(MOYENNE_PACKAGE MATCHES "^(DEB|RPM)$"
+	    AND MOYENNE_MAINTAINER MATCHES "@invalid>$")
+		message(WARNING "MOYENNE_MAINTAINER is not set: the package "
+			"names ${MOYENNE_MAINTAINER}, which package.lintian "
+			"rejects; configure with "
+			"-DMOYENNE_MAINTAINER='Name <name@example.org>', or run "
+			"MOYENNE_MAINTAINER='Name <name@example.org>' "
+			"packaging/release")
+	endif()
 	install(TARGETS moyenne)
 	# The manual in English, and in French, the program's own language.
 	configure_file(man/moyenne.1.in moyenne.1 @ONLY)

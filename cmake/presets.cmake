@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
 # Lists the presets of a kind, one a line, in the order that
-# CMakePresets.json gives them: those that inherit the hidden preset KIND
-# (cross: every target; deb, rpm: the packages); with KIND=native the
+# CMakePresets.json gives them: those that descend from the hidden preset
+# KIND (cross: every target; deb, rpm: the packages); with KIND=native the
 # workflows that build for this machine, those whose configure preset
 # descends from no hidden preset but base; with KIND=all every workflow.
-# The presets are written there once, and read from there:
+# cmake/make-presets.cmake writes them there, and they are read from
+# there:
 #
 #     cmake -D KIND=cross -P cmake/presets.cmake
 if(NOT KIND)
@@ -21,7 +22,12 @@ foreach(i RANGE ${last})
 	string(JSON hidden ERROR_VARIABLE none GET "${preset}" hidden)
 	set(inherits_${name} "${inherits}")
 	set(hidden_${name} "${hidden}")
-	if(inherits STREQUAL KIND AND NOT hidden STREQUAL ON)
+	set(p "${inherits}")
+	while(NOT hidden STREQUAL ON AND DEFINED inherits_${p}
+	    AND NOT p STREQUAL KIND)
+		set(p "${inherits_${p}}")
+	endwhile()
+	if(NOT hidden STREQUAL ON AND p STREQUAL KIND)
 		string(APPEND lines "${name}\n")
 	endif()
 endforeach()

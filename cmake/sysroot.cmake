@@ -12,6 +12,10 @@ execute_process(COMMAND ${sysroot} --where OUTPUT_VARIABLE cache
 	OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(CMAKE_SYSROOT ${cache}/sysroot/${MOYENNE_TRIPLE})
 if(NOT EXISTS ${CMAKE_SYSROOT}/run)
+	# It fetches Debian's packages: it says which, from where, how large,
+	# and into which folder, on standard error.
+	message(STATUS "No sysroot for ${MOYENNE_TRIPLE} in ${cache}/sysroot "
+		"(MOYENNE_CACHE): packaging/sysroot makes it")
 	execute_process(COMMAND ${sysroot} ${MOYENNE_TRIPLE}
 		OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endif()

@@ -52,8 +52,8 @@ main()
 	 * After a failed read the variables hold nothing the user typed;
 	 * print nan rather than a mean that looks real.  So after a read
 	 * that failed for the system: the number that it ended may have
-	 * gone on.  End of input right
-	 * after the third number sets only eofbit, which is still a success.
+	 * gone on.  End of input right after the third number sets only
+	 * eofbit, which is still a success.
 	 * The sum of three doubles can lie beyond the range of a double, and
 	 * the low bits that a double would drop can change the digits
 	 * printed: the sum and the quotient are kept in the x87 extended

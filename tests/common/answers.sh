@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=sh
 # Sourced by the scripts that check a built, packaged or installed
 # program: what it must answer, and how its manual pages must render.
 
@@ -6,7 +7,9 @@
 # cannot be written.  The program tests read them from here too (as
 # MOYENNE_PROMPT and MOYENNE_WRITE_ERROR, tests/CMakeLists.txt): each stays
 # one line NAME="TEXT", without ", $, ` or \ in TEXT.
+# shellcheck disable=SC2034 # for the scripts that source this file
 prompt="choisissez vos nombres"
+# shellcheck disable=SC2034
 write_error="moyenne: erreur d'ecriture sur la sortie standard"
 
 # answers COMMAND...: the command, given the line `1 2 4`, writes the

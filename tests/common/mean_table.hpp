@@ -12,7 +12,10 @@ struct Case {
 	const char *mean;
 };
 
-inline const Case mean_table[] = {
+/* Where the rows are written, so that a row's failure can name its line. */
+inline constexpr const char *mean_table_file = __FILE__;
+
+inline constexpr Case mean_table[] = {
 	/* name                              input                            mean */
 	{"WholeMeanHasNoPoint",               "1 2 3\n",                       "2"},
 	{"SixSignificantDigits",              "1 2 4\n",                       "2.33333"},
@@ -75,5 +78,28 @@ inline const Case mean_table[] = {
 	{"BeyondDoubleRange",                 "1e309 1 1\n",                   "nan"},
 	{"NegativeBeyondDoubleRange",         "1 1 -1e309\n",                  "nan"},
 };
+
+constexpr bool
+same_name(const char *a, const char *b)
+{
+	while (*a != '\0' && *a == *b) {
+		++a;
+		++b;
+	}
+	return *a == *b;
+}
+
+/* A test takes its name from its row, and GoogleTest aborts on a name
+ * given twice, at discovery: said here instead, at compile time. */
+constexpr bool
+names_are_unique()
+{
+	for (const Case &a : mean_table)
+		for (const Case &b : mean_table)
+			if (&a != &b && same_name(a.name, b.name))
+				return false;
+	return true;
+}
+static_assert(names_are_unique(), "two rows of mean_table have one name");
 
 #endif

@@ -3,6 +3,7 @@
 # installed_runs.sh CMAKE BUILD: what `cmake --install BUILD` puts below a
 # prefix runs and answers, and `man -L fr moyenne` shows its French page.
 set -eu
+# shellcheck source=tests/common/answers.sh
 . "$(dirname "$0")/../common/answers.sh"
 cmake=$1 build=$2
 work=$(mktemp -d)

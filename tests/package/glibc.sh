@@ -4,6 +4,7 @@
 # program needs is FLOOR or older; an RPM requires just that version.
 set -eu
 floor=$1 program=$2 package=$3
+# shellcheck source=tests/package/glibc_versions.sh
 . "$(dirname "$0")/glibc_versions.sh"
 needed=$(objdump -T "$program" | newest_glibc)
 [ -n "$needed" ] || { echo "$program needs no GLIBC_ version" >&2; exit 1; }

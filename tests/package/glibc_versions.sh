@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=sh
 # Sourced by the checks of the glibc that a program or a package needs
 # (glibc.sh, root/rpm-install).
 

@@ -6,7 +6,7 @@ set -eu
 run=$1 program=$2 root=$(dirname "$1")
 loaded=$("$run" --list "$program" | grep -o '=> [^ ]*' | cut -c4-)
 [ -n "$loaded" ] || { echo "$program loads no library" >&2; exit 1; }
-echo "$program loads" $loaded
+echo "$program loads" "$loaded"
 if printf '%s\n' "$loaded" | grep -v "^$root/"; then
 	echo "$program loads the above, not from $root" >&2
 	exit 1

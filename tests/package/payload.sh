@@ -5,6 +5,7 @@
 # its manual pages render, and its program answers as LAUNCHER runs it.
 # A tarball's program is PROGRAM, the one that the tests tested.
 set -eu
+# shellcheck source=tests/common/answers.sh
 . "$(dirname "$0")/../common/answers.sh"
 kind=$1 package=$2 program=$3 launcher=${4-}
 work=$(mktemp -d)
@@ -44,5 +45,6 @@ for f in $pages; do
 	[ -f "$top/$f" ] || lacks "$f"
 	renders "$top/$f"
 done
+# shellcheck disable=SC2086 # no launcher, or a command and its arguments
 answers $launcher "$top/bin/moyenne"
 echo "$package: its files, for $arch, and its program answers"

@@ -4,6 +4,7 @@
 # `.\moyenne.exe` in the folder that the zip unpacks to, through cmd.
 set -eu
 zip=$1 folder=$2
+# shellcheck source=tests/common/answers.sh
 . "$(dirname "$0")/../common/answers.sh"
 rm -rf "$folder"
 unzip -q "$zip" -d "$folder"

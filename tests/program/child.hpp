@@ -27,8 +27,8 @@ enum class Input { Pipe, NonBlockingPipe, Terminal, NonBlockingTerminal,
  * LaggingTerminal: a non-blocking terminal whose reader lags, so that it
  * takes the prompt and only lag bytes of the mean, and the rest once the
  * test reads; PromptCutTerminal: the same, taking only lag bytes of the
- * prompt, so that the prompt itself waits.  finish() drains either and leaves the filler out of the
- * output. */
+ * prompt, so that the prompt itself waits.  finish() drains either and
+ * leaves the filler out of the output. */
 enum class Output { Pipe, DevFull, Closed, FullNonBlockingPipe,
     LaggingTerminal, PromptCutTerminal };
 

@@ -10,6 +10,7 @@
 #include "child.hpp"
 #include "expected.hpp"
 #include "file_size_limit.hpp"
+#include "table_row.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,7 @@ expect_gone_reader(const Finished &r)
 
 TEST_P(File, EachRunTakesWhatItReads)
 {
+	TRACE_ROW("shared_files");
 	std::FILE *f = holding(GetParam().text);
 	ASSERT_NE(f, nullptr);
 	int fd = fileno(f);
@@ -279,6 +281,7 @@ class UnwritableDescriptor : public testing::TestWithParam<Unwritable> {};
 
 TEST_P(UnwritableDescriptor, FailsWithAMessage)
 {
+	TRACE_ROW("unwritables");
 	int fd = GetParam().open();
 	ASSERT_GE(fd, 0);
 	Child child(SharedOutput{fd});
@@ -324,6 +327,7 @@ class NonBlockingInput : public testing::TestWithParam<Late> {};
 
 TEST_P(NonBlockingInput, IsWaitedFor)
 {
+	TRACE_ROW("late_inputs");
 	Child child({}, Output::Pipe, Input::NonBlockingPipe);
 	bool first = true;
 	for (const std::string &piece : GetParam().pieces) {
@@ -384,6 +388,7 @@ class LaggingTerminal : public testing::TestWithParam<Lag> {};
 
 TEST_P(LaggingTerminal, LineTakenInPartsComesWholeOnce)
 {
+	TRACE_ROW("lags");
 	if (windows_program)
 		GTEST_SKIP() << "Wine's console takes a terminal over";
 	std::FILE *f = holding("1 2 4\n");
@@ -521,6 +526,7 @@ class LateInput : public testing::TestWithParam<Pause> {};
 
 TEST_P(LateInput, IsWaitedForAsleep)
 {
+	TRACE_ROW("pauses");
 	const Pause &c = GetParam();
 	Child child({}, Output::Pipe, c.input);
 	EXPECT_EQ(child.line(), prompt);

@@ -13,6 +13,7 @@
 #include "child.hpp"
 #include "expected.hpp"
 #include "fillers.hpp"
+#include "table_row.hpp"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,7 @@ class StandardInput : public testing::TestWithParam<Fed> {};
 
 TEST_P(StandardInput, GivesTheMean)
 {
+	TRACE_ROW("fed");
 	if (const char *why = left_out(GetParam().kind))
 		GTEST_SKIP() << why;
 	const Fed c = there(GetParam());
@@ -460,6 +462,7 @@ class StandardOutput : public testing::TestWithParam<Written> {};
 
 TEST_P(StandardOutput, GetsTheLines)
 {
+	TRACE_ROW("written");
 	if (const char *why = left_out(GetParam().kind))
 		GTEST_SKIP() << why;
 	const Written c = there(GetParam());

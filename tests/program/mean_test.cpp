@@ -8,6 +8,7 @@
 #include "decimal_expansion.hpp"
 #include "expected.hpp"
 #include "mean_table.hpp"
+#include "table_row.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ class Mean : public testing::TestWithParam<Case> {};
 
 TEST_P(Mean, IsTheSecondLine)
 {
+	const RowTrace row(mean_table_file, __LINE__, "mean_table",
+	    GetParam().name);
 	expect_mean(GetParam().input, GetParam().mean);
 }
 

@@ -12,6 +12,7 @@ program=$(readlink -f "$4")
 case $program in *.cjs) program=${program%.cjs}.wasm ;; esac
 
 # As what(1) reads: what follows @(#), up to a NUL, ", >, \ or a new line.
+# shellcheck disable=SC2020 # four characters, each for a new line
 said=$(tr '\000"\\>' '\n\n\n\n' <"$program" | grep -a '@(#)' |
     sed 's/.*@(#)//')
 [ "$said" = "moyenne $version" ] ||

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts that install into a Debian root.
 
 # in_root ROOT COMMAND...: the command in the root, with an environment of
