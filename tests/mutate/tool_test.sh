@@ -58,14 +58,14 @@ if (x.sig == 0)@if#1 -> false@add#2
 state |= std::ios_base::failbit;@variable "failbit"#1 -> "badbit"@read#2
 EOF
 # --reviewed: the reviewed changes whose entry matches, and only those.
-reviewed='^src/extended-core\.h	add#1	'
+reviewed='^src/extended-core\.h	to_double	'
 "$src/tests/mutate/mutate" --list --reviewed "$reviewed" >"$scratch.reviewed" ||
     fail "--list --reviewed failed"
 [ -s "$scratch.reviewed" ] &&
-    [ "$(cut -f4 "$scratch.reviewed" | sort -u)" = 'add#1' ] &&
+    [ "$(cut -f4 "$scratch.reviewed" | sort -u)" = to_double ] &&
     [ "$(wc -l <"$scratch.reviewed")" -eq \
       "$(grep -c "$reviewed" "$src/tests/mutate/mutate.equivalent")" ] ||
-    fail "--reviewed lists other than the entries of add#1"
+    fail "--reviewed lists other than the entries of to_double"
 for family in operator variable constant type order twin numeric condition; do
 	"$src/tests/mutate/mutate" --list --family $family | cut -f3 | sort -u |
 	    grep -qx "$family" || fail "--family $family lists none of it"
