@@ -13,7 +13,8 @@ src=$1 scratch=$2
 fail() { echo "tool_test.sh: $*" >&2; exit 1; }
 
 "$src/tests/mutate/mutate" --help >"$scratch.help" || fail "--help failed"
-for option in "-j JOBS" --build-jobs --since --only --family --list --build-dir; do
+for option in "-j JOBS" --build-jobs --since --only --family --reviewed --build \
+    --list --build-dir; do
 	sed -n '1,/^$/p' "$scratch.help" | grep -q -- "$option" ||
 	    fail "the usage line omits $option"
 done
@@ -44,6 +45,27 @@ numeric|long double sum = (static_cast<long double>(first) + second) +	numeric s
 condition|return errno == EINTR ||	condition "errno == EINTR"#1 with EIO
 condition|if (!traits_type::eq_int_type(c, traits_type::eof()))	condition if#1 && "sync() != 0"
 EOF
+# A key names one line: the same text in two functions, or twice in one,
+# is told apart by its place.
+while IFS='@' read -r line change place; do
+	grep -F "$line	$change	" "$scratch.list" | cut -f4 | grep -qx "$place" ||
+	    fail "$line	$change is not placed in $place"
+done <<'EOF'
+w.hi = w.hi << shift | w.lo >> (64 - shift);@constant "64"#1 -> "0"@add
+w.hi = w.hi << shift | w.lo >> (64 - shift);@constant "64"#1 -> "0"@divide_by_3
+if (x.sig == 0)@if#1 -> false@add#1
+if (x.sig == 0)@if#1 -> false@add#2
+state |= std::ios_base::failbit;@variable "failbit"#1 -> "badbit"@read#2
+EOF
+# --reviewed: the reviewed changes whose entry matches, and only those.
+reviewed='^src/extended-core\.h	to_double	'
+"$src/tests/mutate/mutate" --list --reviewed "$reviewed" >"$scratch.reviewed" ||
+    fail "--list --reviewed failed"
+[ -s "$scratch.reviewed" ] &&
+    [ "$(cut -f4 "$scratch.reviewed" | sort -u)" = to_double ] &&
+    [ "$(wc -l <"$scratch.reviewed")" -eq \
+      "$(grep -c "$reviewed" "$src/tests/mutate/mutate.equivalent")" ] ||
+    fail "--reviewed lists other than the entries of to_double"
 for family in operator variable constant type order twin numeric condition; do
 	"$src/tests/mutate/mutate" --list --family $family | cut -f3 | sort -u |
 	    grep -qx "$family" || fail "--family $family lists none of it"
