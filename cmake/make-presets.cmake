@@ -27,7 +27,7 @@ set(natives
 "no-exceptions|dev|cbt|MOYENNE_EXCEPTIONS=OFF|The program built without exceptions (-fno-exceptions), and the tests"
 "coverage|base|cbt|CMAKE_BUILD_TYPE=Debug,MOYENNE_COVERAGE=ON|Branch coverage of src/ by the unit, program and fault tests, held to its exceptions (gcovr)"
 "coverage-software|coverage|cbt|MOYENNE_SOFTWARE_EXTENDED=ON|Branch coverage of src/ with the extended format emulated, as the other machines compute it"
-"mutate|base|ct|MOYENNE_MUTATE=ON|tests/mutate/mutate tested, and run on the lines of src/ changed since its last full run"
+"mutate|base|ct|MOYENNE_MUTATE=ON|tests/mutate/mutate tested on a scratch tree of its own"
 "proof|base|ct|MOYENNE_PROOF=ON|The emulation proved equal to the x87 unit by CBMC (Debian 13's, fetched)"
 )
 
