@@ -42,7 +42,7 @@ order|setp(area_, area_ + sizeof area_);	order moved past the return
 twin|std::cout << mean << std::endl;	twin "std::endl"#1 -> "'\n'"
 numeric|return static_cast<double>(sum / 3.0);	numeric quotient as a product by the reciprocal
 numeric|long double sum = (static_cast<long double>(first) + second) +	numeric sum reassociated
-condition|return errno == EINTR ||	condition "errno == EINTR"#1 with EIO
+condition|if (error == EINTR)	condition "error == EINTR"#1 with EIO
 condition|if (!traits_type::eq_int_type(c, traits_type::eof()))	condition if#1 && "sync() != 0"
 EOF
 # A key names one line: the same text in two functions, or twice in one,
@@ -77,8 +77,11 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 (cd "$src" && tar --exclude=./build --exclude=./.git -cf - .) |
     (cd "$scratch" && tar -xf -)
-# The rows that read zeros past a midpoint's kept digits.
+# The rows that read zeros past a midpoint's kept digits.  The generated
+# midpoints (program/boundary_test.cpp) catch the same changes: they are
+# made none here, so that the rows alone do.
 rows='ZerosPastMidpoint\|ZerosBeforePointPastMidpoint\|HairOfOneNumberIsNotTheNext'
+export MOYENNE_BOUNDARY_ROUNDS=0
 [ "$(grep -c "$rows" "$scratch/tests/program/mean_test.cpp")" -eq 3 ] ||
     fail "not the three rows to take out"
 take_out() {
