@@ -8,14 +8,19 @@
 #   python), as .flake8 says;
 # - layout: the C++ files of tests/style/formatted, as .clang-format says.
 #
-# A missing tool skips the gate (status 77): .ci/packages installs them.
+# A missing tool skips the gate (status 77), but where
+# MOYENNE_STYLE_REQUIRED is set, as CI sets it, it fails it: .ci/packages
+# installs them.
 set -eu
 gate=$1
 cd "$2"
 tool=$gate
 [ "$gate" != layout ] || tool=clang-format
-command -v "$tool" >/dev/null ||
-    { echo "style.sh: no $tool here: $gate not checked" >&2; exit 77; }
+if ! command -v "$tool" >/dev/null; then
+	echo "style.sh: no $tool here: $gate not checked" >&2
+	[ -n "${MOYENNE_STYLE_REQUIRED-}" ] && exit 1
+	exit 77
+fi
 
 # files PATTERN: the sources whose name ends in .EXTENSION or whose first
 # line matches PATTERN, but what builds and git keep.
